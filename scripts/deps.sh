@@ -1,0 +1,20 @@
+# Installs the Debian packages that a command needs, when they are missing.
+# Usage (sourced): need_packages pkg1 pkg2 ...
+need_packages() {
+    local missing=()
+    for p in "$@"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# What building the program and its tests needs.
+BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-serialport-dev libgl-dev
+    libgtest-dev libgmock-dev libmodbus-dev binutils srecord)
+# What showing the program on a machine without a screen needs.
+SCREEN_PACKAGES=(xvfb xauth imagemagick fonts-dejavu-core)

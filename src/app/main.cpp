@@ -1,0 +1,2 @@
+#include <cstdio>
+int main() { std::puts("switchconfig: not built yet"); return 1; }

@@ -1,0 +1,1 @@
+// Comma-separated text reader.

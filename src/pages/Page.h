@@ -1,0 +1,54 @@
+// Base of the seven pages shown in the main window's tab strip. A page fills its controls from
+// the shared state (Refresh, its branch of the display refresh) and, where it edits settings,
+// turns its controls into a request in the shared request table.
+//
+// Controls keep their names as members and as objectName; a control array element i is named
+// "<name>_<i>" (learning_0 ... learning_4). Which controls the editing mode locks is decided by
+// their kind (buttons, check boxes, option buttons, line edits, list widgets); a combo box that
+// plays a list box carries the property "listBox" = true.
+#pragma once
+
+#include <QCheckBox>
+#include <QString>
+#include <QWidget>
+
+#include "platform/Dialogs.h"
+#include "state/SwitchState.h"
+
+namespace sw {
+
+class Page : public QWidget {
+    Q_OBJECT
+public:
+    Page(SwitchState& st, Dialogs& dialogs, QWidget* parent = nullptr)
+        : QWidget(parent), st_(st), dialogs_(dialogs) {}
+
+    // This page's branch of the display refresh.
+    virtual void Refresh() = 0;
+
+protected:
+    // Hand the filled rows to the link: RequestIndex 0, RequestCount rows, RequestedStep 20.
+    void QueueRequest(int rows) {
+        st_.RequestIndex = 0;
+        st_.RequestCount = static_cast<int16_t>(rows);
+        st_.RequestedStep = 20;
+    }
+    // A check box counts as ticked only when fully checked.
+    static bool Ticked(const QCheckBox* box) { return box->checkState() == Qt::Checked; }
+    static void Tick(QCheckBox* box, bool on) { box->setCheckState(on ? Qt::Checked : Qt::Unchecked); }
+    template <class W>
+    static W* Named(W* w, const QString& name) {
+        w->setObjectName(name);
+        return w;
+    }
+    template <class W>
+    static W* Named(W* w, const QString& name, int index) {
+        w->setObjectName(name + "_" + QString::number(index));
+        return w;
+    }
+
+    SwitchState& st_;
+    Dialogs& dialogs_;
+};
+
+}  // namespace sw

@@ -1,0 +1,1 @@
+// Download progress window.

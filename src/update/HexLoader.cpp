@@ -1,0 +1,1 @@
+// Intel HEX loading.

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <chrono>
+
+#include "platform/Clock.h"
+
+namespace sw::test {
+
+// A clock that only moves when the test moves it. Starts at 2026-01-05 12:00:00 UTC.
+class FakeClock : public Clock {
+public:
+    std::chrono::system_clock::time_point now =
+        std::chrono::system_clock::time_point(std::chrono::seconds(1767614400));
+    std::chrono::system_clock::time_point Now() const override { return now; }
+    void Advance(std::chrono::milliseconds d) { now += d; }
+};
+
+}  // namespace sw::test

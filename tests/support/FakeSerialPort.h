@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/SerialPort.h"
+
+namespace sw::test {
+
+// An in-memory port: records what is written, delivers what the test feeds it.
+class FakeSerialPort : public SerialPort {
+public:
+    std::vector<std::string> written;
+    std::string pending;
+    std::string settings = "115200,N,8,1";
+    int port = 0;
+    bool open = false;
+    bool rts = false;
+    int openError = 0;  // returned by the next Open calls while non-zero
+    int opens = 0, closes = 0;
+    std::vector<std::string> settingsHistory;
+    std::function<void()> onReceive;
+
+    int SetCommPort(int p) override { port = p; return 0; }
+    int CommPort() const override { return port; }
+    int SetSettings(const std::string& s) override {
+        settings = s;
+        settingsHistory.push_back(s);
+        return 0;
+    }
+    std::string Settings() const override { return settings; }
+    int SetRTSEnable(bool on) override { rts = on; return 0; }
+    int Open() override {
+        ++opens;
+        if (openError) return openError;
+        if (open) return 8005;
+        open = true;
+        return 0;
+    }
+    void Close() override { ++closes; open = false; }
+    bool IsOpen() const override { return open; }
+    void Write(const std::string& bytes) override { written.push_back(bytes); }
+    std::string TakeInput() override {
+        std::string s;
+        s.swap(pending);
+        return s;
+    }
+    void SetReceiveHandler(std::function<void()> h) override { onReceive = std::move(h); }
+
+    // Test side: bytes arrive from the line.
+    void Feed(const std::string& bytes) {
+        pending += bytes;
+        if (onReceive) onReceive();
+    }
+    std::string LastWritten() const { return written.empty() ? std::string() : written.back(); }
+};
+
+}  // namespace sw::test
