@@ -9,6 +9,8 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QColor>
+#include <QPalette>
 #include <QString>
 #include <QWidget>
 
@@ -36,6 +38,18 @@ protected:
     // A check box counts as ticked only when fully checked.
     static bool Ticked(const QCheckBox* box) { return box->checkState() == Qt::Checked; }
     static void Tick(QCheckBox* box, bool on) { box->setCheckState(on ? Qt::Checked : Qt::Unchecked); }
+    // Background colour of a label, lamp, text box or gauge (for a gauge also its bar). The colour
+    // is kept in the property "background" so tests read what the user sees.
+    static void SetBackground(QWidget* w, const QColor& c) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Window, c);
+        pal.setColor(QPalette::Base, c);
+        pal.setColor(QPalette::Button, c);
+        pal.setColor(QPalette::Highlight, c);
+        w->setPalette(pal);
+        w->setAutoFillBackground(true);
+        w->setProperty("background", c);
+    }
     template <class W>
     static W* Named(W* w, const QString& name) {
         w->setObjectName(name);

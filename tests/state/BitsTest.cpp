@@ -59,3 +59,29 @@ TEST(SwitchState, CreatedZeroed) {
 }
 
 }  // namespace sw
+
+#include "state/HexToNumber.h"
+#include "support/FakeDialogs.h"
+
+namespace sw {
+
+TEST(HexToNumber, ConvertsAndComplains) {
+    test::FakeDialogs d;
+    std::string t = "ff";
+    EXPECT_EQ(HexToNumber(t, d), 255);
+    EXPECT_EQ(t, "FF");
+    t = "100";
+    EXPECT_EQ(HexToNumber(t, d), 256);
+    t = "";
+    EXPECT_EQ(HexToNumber(t, d), 0);
+    EXPECT_TRUE(d.boxes.empty());
+    t = "1G";
+    bool ok = true;
+    EXPECT_EQ(HexToNumber(t, d, &ok), 0);
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(d.boxes.size(), 1u);
+    EXPECT_EQ(d.boxes[0].text, "Number given is not in Hex format");
+    EXPECT_EQ(d.boxes[0].icon, Icon::Critical);
+}
+
+}  // namespace sw
