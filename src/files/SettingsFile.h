@@ -1,0 +1,44 @@
+// The settings file: the switch's registers as a 198-line CSV file, written from the state
+// image and read back into a four-row write request.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/Dialogs.h"
+#include "state/SwitchState.h"
+
+namespace sw {
+
+using StatusFn = std::function<void(const std::string&)>;
+
+inline constexpr int kSettingsFileLines = 198;
+
+// True when the file's length can be read (it exists and is accessible). Never throws.
+bool FileExists(const std::string& path);
+
+// The file's exact contents for the state image (198 lines, each ended by CR LF).
+std::string SettingsFileText(const SwitchState& st);
+
+// Writes the settings file. The text goes to a temporary file in the same folder that is then
+// renamed into place, so a partly written file never takes the name. False when the file
+// could not be created or written (the target is then left as it was).
+bool WriteSettingsFile(const SwitchState& st, const std::string& path);
+
+// File menu "&Save Switch Settings": save dialog, ".csv" rule, overwrite question, write,
+// status line.
+void SaveSettings(SwitchState& st, Dialogs& dialogs, const StatusFn& showStatus);
+
+enum class SettingsFileResult { Queued, Invalid, HasErrors };
+
+// Reads a settings file and, when every value is good, queues it as four rows (mode = 1 send,
+// 2 save; the unit name row is always saved). Invalid or faulty files only show their status
+// text; the request table and the request counters are then left untouched.
+SettingsFileResult SendSettingsFile(SwitchState& st, int mode, const FileChoice& file,
+                                    const StatusFn& showStatus);
+
+// File menu "Open and Send/Save Settings" once editing is enabled: open dialog, then
+// SendSettingsFile. Nothing happens when the dialog is cancelled.
+void OpenSettingsFile(SwitchState& st, Dialogs& dialogs, int mode, const StatusFn& showStatus);
+
+}  // namespace sw

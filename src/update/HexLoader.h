@@ -1,0 +1,52 @@
+// Intel HEX loading into the download image: 64-byte block records of program memory 0 to
+// 0xBFFF, the map of blocks that received data, the reset redirection to the loader and the
+// block checksums.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/Dialogs.h"
+#include "state/SwitchState.h"
+
+namespace sw {
+
+inline constexpr int kHexLineOk = 0;
+inline constexpr int kHexChecksumError = -1;  // also a line shorter than its byte count announces
+inline constexpr int kHexBadRecord = -2;      // over-long record or unusable extended address
+
+inline constexpr int kHexMaxDataBytes = 65;
+inline constexpr int64_t kHexWindowEnd = 49152;   // first address that is not loaded (0xC000)
+inline constexpr int kResetCopyAddress = 48952;   // 0xBF38: where the file's bytes 0 to 3 go
+
+// Number of bits 0 to 15 set in mask.
+int CountBits(int32_t mask);
+
+class HexLoader {
+public:
+    HexLoader(SwitchState& st, Dialogs& dialogs) : st_(st), dialogs_(dialogs) {}
+
+    // Builds SoftwareImage and BlockMap from the file. False, with image and map cleared, when
+    // the file cannot be read or a line is faulty; the user has then been told with the
+    // "File Error" box.
+    bool LoadHexFile(const std::string& path);
+
+    // One record: kHexLineOk (also for lines that do not start with ":"), kHexChecksumError or
+    // kHexBadRecord.
+    int ParseHexLine(const std::string& line);
+
+    void ClearImage();
+    void RedirectResetVector();
+    void ChecksumBlocks();
+
+    int64_t HexUpperAddress() const { return hexUpperAddress_; }
+
+private:
+    void FileError(const std::string& text);
+
+    SwitchState& st_;
+    Dialogs& dialogs_;
+    int64_t hexUpperAddress_ = 0;
+};
+
+}  // namespace sw
