@@ -111,6 +111,7 @@ private:
     void BuildLayout();
     void FillEditable();
     void FillRow0(int mode, int start, int count);
+    void PaintGauge(QProgressBar* bar, const QColor& colour);
 };
 
 }  // namespace sw
