@@ -1,0 +1,125 @@
+// The main window: the seven pages in one tab strip, the menu bar and the status line, and the
+// frame's procedures (page switching, status line, locking, offline/online, exit, help, editing).
+#pragma once
+
+#include <QAction>
+#include <QLabel>
+#include <QMainWindow>
+#include <QTabWidget>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/AppServices.h"
+#include "link/Comms.h"
+#include "link/LinkHost.h"
+
+namespace sw {
+
+class Page;
+class frmGeneral;
+class frmVLAN;
+class frmRateLimit;
+class frmMirroring;
+class frmMIBCounters;
+class frmStaticMAC;
+class frmDynamicMAC;
+class FrmCommSetting;
+class FrmPassword;
+class FrmDownload;
+class UpdateFlow;
+
+inline constexpr const char* kOfflineText = "SWITCH OFFLINE";
+inline constexpr const char* kPortProblemText = "COMM PORT PROBLEM";
+
+class MainWindow : public QMainWindow, public LinkHost {
+    Q_OBJECT
+public:
+    explicit MainWindow(const AppServices& services, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Page frame.
+    void ShowPage(int tab);
+    void SSTab1_Click(int tab);
+    bool ConfirmExit();
+    void ShowHelp();
+    void GoOnline();
+    void LockControls(QWidget* form);
+    bool IsOffline() const;
+    Page* CurrentPageForm() const;
+
+    // LinkHost.
+    void ShowStatus(const std::string& text) override;
+    void RefreshDisplay() override;
+    void GoOffline() override;
+    void LockCurrentPage() override;
+    bool CommSettingVisible() const override;
+    void SetDownloadLabel1(const std::string& text) override;
+    void SetDownloadLabel2(const std::string& text) override;
+    void SetDownloadLabel3(const std::string& text) override;
+    int DownloadProgressValue() const override;
+    int DownloadProgressMaximum() const override;
+    void SetDownloadProgressValue(int value) override;
+    void DownloadEnded() override;
+
+    // Menu actions.
+    void OpenSettings(int mode);
+    void SaveSettings();
+    void ShowCommSetting();
+    void RequestEditing();
+    void RequestSoftwareUpdate();
+    void StartEditing();
+    void ReportPortError(long code);
+    // The update branch of the password form's "Continue".
+    void ContinueSoftwareUpdate();
+
+    frmComms& Comms() { return *comms_; }
+    const AppServices& Services() const { return services_; }
+    const std::string& LastStatusText() const { return LastStatusText_; }
+
+    // Controls (public so the start-up, the dialogs and tests reach them by their names).
+    QTabWidget* SSTab1 = nullptr;
+    QLabel* statusbar = nullptr;
+    frmGeneral* general = nullptr;
+    frmVLAN* vlan = nullptr;
+    frmRateLimit* rateLimit = nullptr;
+    frmMirroring* mirroring = nullptr;
+    frmMIBCounters* mibCounters = nullptr;
+    frmStaticMAC* staticMac = nullptr;
+    frmDynamicMAC* dynamicMac = nullptr;
+    std::array<Page*, 7> pages{};
+    std::array<QAction*, 3> opensave{};  // [1] open and send, [2] open and save
+    QAction* saveswitch = nullptr;
+    QAction* commsetting = nullptr;
+    QAction* exitAction = nullptr;
+    QAction* swupdate = nullptr;
+    QAction* Enable_editing = nullptr;
+    QAction* help = nullptr;
+    FrmCommSetting* commSetting = nullptr;
+    FrmPassword* password = nullptr;
+    FrmDownload* download = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildMenus();
+    void ApplyMenuState();
+    void DisableOverview();
+
+    AppServices services_;
+    SwitchState& st_;
+    std::unique_ptr<frmComms> comms_;
+    std::unique_ptr<UpdateFlow> updateFlow_;
+    std::string LastStatusText_;
+    // The Overview's own File items: disabled while offline, and follow the editing mode.
+    bool overviewOpenEnabled_ = false;
+    bool overviewSaveEnabled_ = false;
+    bool exiting_ = false;
+};
+
+// Centre a window on the screen.
+void CentreForm(QWidget* form);
+
+}  // namespace sw
