@@ -1,1 +1,156 @@
 // Intel HEX loading.
+#include "update/HexLoader.h"
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+
+#include "state/HexToNumber.h"
+
+namespace sw {
+
+namespace {
+
+constexpr const char* kAborted = "Software Download will be aborted!";
+constexpr int kResetBlock = kResetCopyAddress / 64;  // 764
+constexpr std::array<int32_t, 4> kLoaderJump{0xA0, 0xEF, 0x5F, 0xF0};
+
+enum class LineRead { Line, End, Failed };
+
+// The next line without its line break (LF or CR LF).
+LineRead ReadLine(std::FILE* in, std::string& line) {
+    line.clear();
+    int c = std::getc(in);
+    if (c == EOF) return std::ferror(in) ? LineRead::Failed : LineRead::End;
+    while (c != EOF && c != '\n') {
+        line.push_back(static_cast<char>(c));
+        c = std::getc(in);
+    }
+    if (c == EOF && std::ferror(in)) return LineRead::Failed;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return LineRead::Line;
+}
+
+}  // namespace
+
+int CountBits(int32_t mask) {
+    int n = 0;
+    for (int b = 0; b < 16; ++b)
+        if (mask & (1 << b)) ++n;
+    return n;
+}
+
+void HexLoader::FileError(const std::string& text) {
+    dialogs_.MessageBox(text + "\r" + kAborted, "File Error", Icon::Critical, Buttons::Ok);
+}
+
+bool HexLoader::LoadHexFile(const std::string& path) {
+    ClearImage();
+    hexUpperAddress_ = 0;
+
+    std::error_code ec;
+    std::FILE* in = std::filesystem::is_directory(path, ec) ? nullptr : std::fopen(path.c_str(), "rb");
+    if (!in) {
+        FileError("Cannot open " + std::filesystem::path(path).filename().string());
+        return false;
+    }
+    long lineNumber = 1;
+    std::string line;
+    for (;;) {
+        LineRead r = ReadLine(in, line);
+        if (r == LineRead::End) break;
+        if (r == LineRead::Failed) {
+            std::fclose(in);
+            ClearImage();
+            FileError("Cannot read " + std::filesystem::path(path).filename().string());
+            return false;
+        }
+        if (line.empty()) break;  // an empty line ends the file
+        if (ParseHexLine(line) != kHexLineOk) {
+            std::fclose(in);
+            ClearImage();
+            FileError("Error in file at Line " + std::to_string(lineNumber));
+            return false;
+        }
+        ++lineNumber;
+    }
+    std::fclose(in);
+    RedirectResetVector();
+    ChecksumBlocks();
+    return true;
+}
+
+int HexLoader::ParseHexLine(const std::string& line) {
+    if (line.empty() || line[0] != ':') return kHexLineOk;
+
+    // Character positions below are counted from 0 (":" at 0).
+    auto byteAt = [&](size_t pos) {
+        std::string group = line.substr(pos, 2);
+        return static_cast<int>(HexToNumber(group, dialogs_));
+    };
+    if (line.size() < 3) return kHexChecksumError;
+    const int count = byteAt(1);
+    if (count > kHexMaxDataBytes) return kHexBadRecord;
+    // A record shorter than its byte count announces cannot carry a valid checksum.
+    if (line.size() < 11 + 2 * static_cast<size_t>(count)) return kHexChecksumError;
+
+    const int addressHigh = byteAt(3);
+    const int addressLow = byteAt(5);
+    const int type = byteAt(7);
+    std::array<int, kHexMaxDataBytes> data{};
+    int sum = count + addressHigh + addressLow + type;
+    for (int k = 0; k < count; ++k) {
+        data[static_cast<size_t>(k)] = byteAt(9 + 2 * static_cast<size_t>(k));
+        sum += data[static_cast<size_t>(k)];
+    }
+    const int checksum = byteAt(9 + 2 * static_cast<size_t>(count));
+    if ((256 - sum % 256) % 256 != checksum) return kHexChecksumError;
+
+    if (type == 0) {
+        const int64_t base = hexUpperAddress_ + addressHigh * 256 + addressLow;
+        for (int k = 0; k < count; ++k) {
+            const int64_t address = base + k;
+            if (address >= kHexWindowEnd) continue;  // above program memory: dropped
+            const auto block = static_cast<size_t>(address / 64);
+            st_.SoftwareImage[block][static_cast<size_t>(address % 64 + 4)] = data[static_cast<size_t>(k)];
+            auto& mask = st_.BlockMap[static_cast<size_t>(address / 1024)];
+            mask |= 1 << ((address % 1024) / 64);
+        }
+    } else if (type == 4) {
+        // The upper address must fit a signed 32-bit number.
+        if (count < 2 || data[0] >= 128) return kHexBadRecord;
+        hexUpperAddress_ = int64_t{data[0]} * 16777216 + int64_t{data[1]} * 65536;
+    }
+    return kHexLineOk;
+}
+
+void HexLoader::ClearImage() {
+    for (size_t n = 0; n < st_.SoftwareImage.size(); ++n) {
+        auto& block = st_.SoftwareImage[n];
+        block[0] = 0;
+        block[1] = static_cast<int32_t>((n * 64) / 256 % 256);
+        block[2] = static_cast<int32_t>((n * 64) % 256);
+        block[3] = 64;
+        for (size_t b = 4; b < block.size(); ++b) block[b] = 255;
+    }
+    st_.BlockMap.fill(0);
+}
+
+void HexLoader::RedirectResetVector() {
+    auto& first = st_.SoftwareImage[0];
+    auto& keep = st_.SoftwareImage[kResetBlock];
+    const size_t keepAt = kResetCopyAddress % 64 + 4;  // byte 60
+    for (size_t i = 0; i < 4; ++i) keep[keepAt + i] = first[4 + i];
+    st_.BlockMap[kResetBlock / 16] |= 1 << (kResetBlock % 16);
+    for (size_t i = 0; i < 4; ++i) first[4 + i] = kLoaderJump[i];
+}
+
+void HexLoader::ChecksumBlocks() {
+    for (auto& block : st_.SoftwareImage) {
+        int s = 0;
+        for (size_t b = 0; b < 68; ++b) s = (s + block[b]) % 256;
+        block[68] = (256 - s) % 256;
+    }
+}
+
+}  // namespace sw
