@@ -1,0 +1,98 @@
+#include "pages/frmDynamicMAC.h"
+
+#include <algorithm>
+
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace sw {
+
+frmDynamicMAC::frmDynamicMAC(SwitchState& st, Dialogs& dialogs, QWidget* parent) : Page(st, dialogs, parent) {
+    setObjectName("frmDynamicMAC");
+    Frame1 = Named(new QGroupBox("Dynamic MAC Addresses"), "Frame1");
+    Label1 = Named(new QLabel("Number of Dynamic MAC Addresses"), "Label1");
+    MACAmount = Named(new QLabel, "MACAmount");
+    QFont bold = MACAmount->font();
+    bold.setBold(true);
+    MACAmount->setFont(bold);
+    MACAmount->setFrameShape(QFrame::Panel);
+    MACAmount->setFrameShadow(QFrame::Sunken);
+    MACAmount->setAlignment(Qt::AlignCenter);
+    MACAmount->setMinimumWidth(80);
+    Command1 = Named(new QPushButton("Refresh List"), "Command1");
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    cutShort = Named(new QLabel, "cutShort");
+    cutShort->setStyleSheet("color: rgb(176,0,0); font-weight: bold;");
+    cutShort->setVisible(false);
+
+    const QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    std::array<QListWidget**, 5> lists{&Port1_list, &Port2_list, &Port3_list, &Port4_list, &Port5_list};
+    for (int p = 0; p < 5; ++p) {
+        *lists[p] = Named(new QListWidget, QString("Port%1_list").arg(p + 1));
+        (*lists[p])->setSortingEnabled(false);
+        (*lists[p])->setFont(digits);
+        title[p] = Named(new QLabel(QString("Port %1").arg(p + 1)), "title", p);
+        title[p]->setAlignment(Qt::AlignCenter);
+        QFont f = title[p]->font();
+        f.setBold(true);
+        title[p]->setFont(f);
+    }
+
+    auto* frame = new QVBoxLayout(Frame1);
+    auto* head = new QHBoxLayout;
+    head->addWidget(Label1);
+    head->addWidget(MACAmount);
+    head->addStretch(1);
+    head->addWidget(Command1);
+    frame->addLayout(head);
+    frame->addWidget(cutShort);
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(6);
+    for (int p = 0; p < 5; ++p) {
+        grid->addWidget(title[p], 0, p);
+        grid->addWidget(List(p), 1, p);
+        grid->setColumnStretch(p, 1);
+    }
+    grid->setRowStretch(1, 1);
+    frame->addLayout(grid, 1);
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(8, 8, 8, 8);
+    page->addWidget(Frame1);
+}
+
+QListWidget* frmDynamicMAC::List(int port) const {
+    const std::array<QListWidget*, 5> lists{Port1_list, Port2_list, Port3_list, Port4_list, Port5_list};
+    return lists[std::clamp(port, 0, 4)];
+}
+
+void frmDynamicMAC::Refresh() {
+    MACAmount->setText(st_.DynamicMacCount != 0 ? QString::number(st_.DynamicMacCount) : QString("NONE"));
+}
+
+void frmDynamicMAC::Command1_Click() {
+    for (int p = 0; p < 5; ++p) List(p)->clear();
+
+    // The table holds kDynamicMacCapacity entries; a larger count is listed as far as it goes.
+    const int32_t count = st_.DynamicMacCount;
+    const int32_t listed = std::clamp<int32_t>(count, 0, kDynamicMacCapacity);
+    for (int32_t i = 0; i < listed; ++i) {
+        const DynamicMacEntry& e = st_.DynamicMacList[i];
+        if (e.Port < 0 || e.Port > 4) continue;
+        List(e.Port)->addItem(QString("(FID %1) ").arg(e.Fid, 2, 10, QChar('0')) +
+                              QString::fromStdString(e.Address));
+    }
+    for (int p = 0; p < 5; ++p) title[p]->setText(QString("Port %1(%2)").arg(p + 1).arg(List(p)->count()));
+
+    if (count > kDynamicMacCapacity) {
+        cutShort->setText(QString("Showing the first %1 of %2 addresses").arg(kDynamicMacCapacity).arg(count));
+        cutShort->setVisible(true);
+    } else {
+        cutShort->clear();
+        cutShort->setVisible(false);
+    }
+}
+
+}  // namespace sw

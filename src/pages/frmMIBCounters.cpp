@@ -1,0 +1,132 @@
+#include "pages/frmMIBCounters.h"
+
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "state/Counters.h"
+
+namespace sw {
+
+namespace {
+
+const char* const kRowNames[32] = {
+    "RxLoPriorityByte",  "RxHiPriorityByte",  "RxUndersixePkt",    "RxFragments",
+    "RxOversize",        "RxJabbers",         "RxSymbolError",     "RxCRCError",
+    "RxAlignmentError",  "RxControl8808Pkts", "RxPausePkts",       "RxBroadcast",
+    "RxMulticast",       "RxUnicast",         "Rx64Octets",        "Rx65to127Octets",
+    "Rx128to255Octets",  "Rx256to511Octets",  "Rx512to1023Octets", "Rx1024to1522Octets",
+    "TxLoPriorityByte",  "TxHiPriorityByte",  "TxLateCollision",   "TxPausePkts",
+    "TxBroadcastPkts",   "TxMulticastPkts",   "TxUnicastPkts",     "TxDeferred",
+    "TxTotalCollision",  "TxExcessiveCollision", "TxSingleCollision", "TxMultipleCollision"};
+
+constexpr int kRxDropIndex = 32;  // MibTotals[p]
+constexpr int kTxDropIndex = 33;  // MibTotals[5 + p]
+
+QString Half(double value) {
+    return QString("%1").arg(static_cast<qlonglong>(value), 8, 10, QChar('0'));
+}
+
+}  // namespace
+
+QString frmMIBCounters::FormatCount(double high, double low) { return Half(high) + Half(low); }
+
+frmMIBCounters::frmMIBCounters(SwitchState& st, Dialogs& dialogs, QWidget* parent) : Page(st, dialogs, parent) {
+    setObjectName("frmMIBCounters");
+    Frame1 = Named(new QGroupBox("MIB Counters"), "Frame1");
+    Command1 = Named(new QPushButton("Clear Counters"), "Command1");
+    connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+
+    QFont bold = font();
+    bold.setBold(true);
+    QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+
+    auto* grid = new QGridLayout(Frame1);
+    grid->setHorizontalSpacing(14);
+    grid->setVerticalSpacing(0);
+    Label2 = Named(new QLabel("MIB"), "Label2");
+    Label2->setFont(bold);
+    grid->addWidget(Label2, 0, 0);
+    std::array<QLabel**, 5> headings{&Label3, &Label4, &Label5, &Label6, &Label7};
+    for (int p = 0; p < 5; ++p) {
+        *headings[p] = Named(new QLabel(QString("Port %1").arg(p + 1)), QString("Label%1").arg(3 + p));
+        (*headings[p])->setFont(bold);
+        (*headings[p])->setAlignment(Qt::AlignCenter);
+        grid->addWidget(*headings[p], 0, p + 1);
+    }
+
+    // Grid row of each cell index: counters 0 to 31 in order, then the transmitted drops above
+    // the received drops.
+    auto gridRow = [](int index) {
+        if (index < 32) return index + 1;
+        return index == kTxDropIndex ? 33 : 34;
+    };
+    for (int i = 0; i < 34; ++i) {
+        const QString name = i < 32 ? kRowNames[i] : (i == kTxDropIndex ? "TxDroppedPackets" : "RxDroppedPackets");
+        // The dropped-packet headings keep their own numbers: Label41 Tx, Label40 Rx.
+        const int number = i < 32 ? 8 + i : (i == kTxDropIndex ? 41 : 40);
+        rowHeadings[i] = Named(new QLabel(name), QString("Label%1").arg(number));
+        const int row = gridRow(i);
+        const bool shaded = row % 2 == 0;
+        auto shade = [shaded](QLabel* l) {
+            l->setContentsMargins(4, 1, 4, 1);
+            if (shaded) l->setStyleSheet("background: rgb(236,240,246);");
+        };
+        shade(rowHeadings[i]);
+        grid->addWidget(rowHeadings[i], row, 0);
+        for (int p = 0; p < 5; ++p) {
+            QLabel* cell = Named(new QLabel(QString(16, '0')), QString("port%1MIB").arg(p + 1), i);
+            cell->setFont(digits);
+            cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            cell->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            shade(cell);
+            Cells(p)[i] = cell;
+            grid->addWidget(cell, row, p + 1);
+        }
+    }
+    grid->setRowStretch(35, 1);
+
+    auto* scroll = new QScrollArea;
+    scroll->setWidget(Frame1);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(8, 8, 8, 8);
+    page->addWidget(scroll, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(Command1);
+    page->addLayout(buttons);
+}
+
+std::array<QLabel*, 34>& frmMIBCounters::Cells(int port) {
+    switch (port) {
+        case 0: return port1MIB;
+        case 1: return port2MIB;
+        case 2: return port3MIB;
+        case 3: return port4MIB;
+        default: return port5MIB;
+    }
+}
+
+void frmMIBCounters::Refresh() {
+    for (int i = 0; i <= 31; ++i) {
+        for (int p = 0; p < 5; ++p) {
+            const MibCounterEntry& c = st_.MibCounters[p];
+            Cells(p)[i]->setText(FormatCount(c.High[i], c.Low[i]));
+        }
+    }
+    for (int p = 0; p < 5; ++p) {
+        const TotalEntry& rx = st_.MibTotals[p];
+        const TotalEntry& tx = st_.MibTotals[5 + p];
+        Cells(p)[kRxDropIndex]->setText(FormatCount(rx.High, rx.Low));
+        Cells(p)[kTxDropIndex]->setText(FormatCount(tx.High, tx.Low));
+    }
+}
+
+void frmMIBCounters::Command1_Click() { ClearCounters(st_); }
+
+}  // namespace sw

@@ -1,0 +1,51 @@
+// The MIB Counters page: 34 counters per port, accumulated on the PC from the switch's reports,
+// and "Clear Counters". Read-only towards the switch; it refreshes on every display refresh.
+#pragma once
+
+#include <array>
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "pages/Page.h"
+
+namespace sw {
+
+class frmMIBCounters : public Page {
+    Q_OBJECT
+public:
+    frmMIBCounters(SwitchState& st, Dialogs& dialogs, QWidget* parent = nullptr);
+
+    // Shows every counter; ignores and keeps RefreshCountdown.
+    void Refresh() override;
+    // "Clear Counters".
+    void Command1_Click();
+
+    // Cells of ports 1 to 5: index 0 to 31 the MIB counters, 32 the received drops (row
+    // "RxDroppedPackets"), 33 the transmitted drops (row "TxDroppedPackets").
+    std::array<QLabel*, 34> port1MIB{};
+    std::array<QLabel*, 34> port2MIB{};
+    std::array<QLabel*, 34> port3MIB{};
+    std::array<QLabel*, 34> port4MIB{};
+    std::array<QLabel*, 34> port5MIB{};
+    // Row headings Label8 (row of counter 0) to Label41; element i is Label<8+i>. Label41
+    // "TxDroppedPackets" sits above Label40 "RxDroppedPackets".
+    std::array<QLabel*, 34> rowHeadings{};
+    QLabel* Label2 = nullptr;  // "MIB"
+    // Column headings "Port 1" to "Port 5".
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QPushButton* Command1 = nullptr;  // "Clear Counters"
+    QGroupBox* Frame1 = nullptr;
+
+    std::array<QLabel*, 34>& Cells(int port);  // port 0 to 4
+
+    // A count as its two halves, "00000000" each: sixteen digits, high half first.
+    static QString FormatCount(double high, double low);
+};
+
+}  // namespace sw
