@@ -1,18 +1,163 @@
 #include "link/Comms.h"
 
+#include <QCoreApplication>
+
+#include "link/Crc.h"
+#include "link/Messages.h"
+#include "state/Bits.h"
+
 namespace sw {
 
-frmComms::frmComms(SwitchState& st, SerialPort& port, Clock& clock, LinkHost& host, QObject* parent)
-    : QObject(parent), st_(st), port_(port), clock_(clock), host_(host) {}
+namespace {
+constexpr int kRetransmitTicks = 10;   // 100 ms ticks: one second without traffic
+constexpr int kOfflineSeconds = 3;     // silent seconds before the switch counts as offline
+constexpr long long kEditingSeconds = 300;
+constexpr int kLoadSlots = 5;
+}  // namespace
 
-void frmComms::Form_Load() {}
-void frmComms::send_packet() {}
-void frmComms::decode_packet(const std::string&) {}
-void frmComms::MSComm1_OnComm() {}
-void frmComms::Timer1_Timer() {}
-void frmComms::Timer2_Timer() {}
-void frmComms::Timer3_Timer() {}
-void frmComms::SetTimer1Enabled(bool on) { on ? timer1_.start(100) : timer1_.stop(); }
+frmComms::frmComms(SwitchState& st, SerialPort& port, Clock& clock, LinkHost& host, QObject* parent)
+    : QObject(parent), st_(st), port_(port), clock_(clock), host_(host) {
+    timer1_.setInterval(100);
+    timer2_.setInterval(1);
+    timer2_.setTimerType(Qt::PreciseTimer);
+    timer3_.setInterval(1000);
+    connect(&timer1_, &QTimer::timeout, this, &frmComms::Timer1_Timer);
+    connect(&timer2_, &QTimer::timeout, this, &frmComms::Timer2_Timer);
+    connect(&timer3_, &QTimer::timeout, this, &frmComms::Timer3_Timer);
+    port_.SetReceiveHandler([this] { MSComm1_OnComm(); });
+}
+
+frmComms::~frmComms() { port_.SetReceiveHandler({}); }
+
+void frmComms::Form_Load() {
+    st_.RequestedStep = 0;
+    timer3_.start();
+}
+
+void frmComms::SetTimer1Enabled(bool on) {
+    if (!on)
+        timer1_.stop();
+    else if (!timer1_.isActive())
+        timer1_.start();
+}
+
 bool frmComms::Timer1Enabled() const { return timer1_.isActive(); }
+
+bool frmComms::Timer2Running() const { return timer2_.isActive(); }
+
+bool frmComms::InDownload() const { return st_.CommsStep >= 100 && st_.CommsStep <= 102; }
+
+void frmComms::TakeRxBuffer(std::string& message) {
+    message.swap(st_.RxBuffer);
+    st_.RxBuffer.clear();
+    rxOverlong_ = false;
+}
+
+// Bytes arrived. A buffer that now holds exactly the reply the current step waits for is
+// decoded at once; anything else waits for the line to fall silent (Timer2).
+void frmComms::MSComm1_OnComm() {
+    std::string input = port_.TakeInput();
+    if (input.empty()) return;
+    if (rxOverlong_ || st_.RxBuffer.size() + input.size() > kMaxReplyBytes) {
+        // Longer than any reply: nothing of it can be decoded, so keep none of it.
+        rxOverlong_ = true;
+        st_.RxBuffer.clear();
+    } else {
+        st_.RxBuffer += input;
+    }
+    st_.RxIdleTicks = 0;
+    st_.TxTicks = 0;
+
+    if (!rxOverlong_ && !InDownload() && ClassifyReply(st_, st_.RxBuffer, st_.CommsStep) == ReplyShape::Complete) {
+        std::string message;
+        TakeRxBuffer(message);
+        timer2_.stop();
+        decode_packet(message);
+        return;
+    }
+    if (!timer2_.isActive()) timer2_.start();
+}
+
+void frmComms::Timer2_Timer() {
+    ++st_.RxIdleTicks;
+    const bool waiting = rxOverlong_ || !st_.RxBuffer.empty();
+    const bool partial = waiting && !rxOverlong_ && !InDownload() &&
+                         ClassifyReply(st_, st_.RxBuffer, st_.CommsStep) == ReplyShape::Partial;
+    if (!waiting) {
+        // Nothing waits for its end: the tick has no work until bytes arrive again.
+        if (st_.RxIdleTicks >= kEndTicks) st_.RxIdleTicks = 0;
+        timer2_.stop();
+        return;
+    }
+    if (st_.RxIdleTicks < (partial ? kPartialEndTicks : kEndTicks)) return;
+
+    st_.RxIdleTicks = 0;
+    timer2_.stop();
+    const bool overlong = rxOverlong_;
+    std::string message;
+    TakeRxBuffer(message);
+    if (overlong || partial) return;  // broken off or too long: dropped
+    if (InDownload() || check_crc(st_, message)) decode_packet(message);
+}
+
+void frmComms::Reopen() {
+    port_.Close();
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+    if (!port_.IsOpen()) port_.Open();
+    reopenPending_ = !port_.IsOpen();
+}
+
+void frmComms::Timer1_Timer() {
+    ++st_.TxTicks;
+    if (st_.TxTicks >= kRetransmitTicks) {
+        // During the download exchange its own try limits handle silence; going offline there
+        // would leave the line at the loader's speed with the switch out of reach.
+        if (!InDownload()) {
+            ++st_.NoReplyCount;
+            if (st_.NoReplyCount >= kOfflineSeconds) {
+                st_.NoReplyCount = 0;
+                host_.GoOffline();
+                if (!host_.CommSettingVisible()) Reopen();
+            } else if (reopenPending_ && !host_.CommSettingVisible()) {
+                if (!port_.IsOpen()) port_.Open();
+                reopenPending_ = !port_.IsOpen();
+            }
+        }
+        send_packet();
+        st_.TxTicks = 0;
+    }
+    if (st_.EditingEnabled && WholeSecondsBetween(st_.EditTime, clock_.Now()) >= kEditingSeconds) {
+        st_.EditingEnabled = false;
+        host_.LockCurrentPage();
+        st_.RefreshCountdown = 1;
+        host_.ShowStatus("EDITING VALUES TIMED OUT");
+    }
+}
+
+namespace {
+int16_t LoadPercent(double bytes, int speed) {
+    double load = 0;
+    if (speed == 2)
+        load = bytes * 0.000008;
+    else if (speed == 1)
+        load = bytes * 0.00008;
+    load = RoundHalfEven(load);
+    if (!(load >= 0)) return 0;
+    return static_cast<int16_t>(load <= 100 ? load : 100);
+}
+}  // namespace
+
+void frmComms::Timer3_Timer() {
+    if (st_.WarmUpCycles > 0) return;
+    if (st_.LoadSlot < 0 || st_.LoadSlot >= kLoadSlots) st_.LoadSlot = 0;
+    for (int i = 0; i < 5; ++i) {
+        PortTrafficEntry& t = st_.PortTraffic[i];
+        t.RxLoad[st_.LoadSlot] = LoadPercent(t.RxByteCount, t.Speed);
+        t.RxByteCount = 0;
+        t.TxLoad[st_.LoadSlot] = LoadPercent(t.TxByteCount, t.Speed);
+        t.TxByteCount = 0;
+    }
+    if (++st_.LoadSlot >= kLoadSlots) st_.LoadSlot = 0;
+}
 
 }  // namespace sw

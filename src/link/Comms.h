@@ -14,12 +14,17 @@
 
 namespace sw {
 
+inline constexpr const char* kNormalLine = "115200,N,8,1";
+inline constexpr const char* kLoaderLine = "57600,N,8,1";
+
 class frmComms : public QObject {
     Q_OBJECT
 public:
     frmComms(SwitchState& st, SerialPort& port, Clock& clock, LinkHost& host, QObject* parent = nullptr);
+    ~frmComms() override;
 
-    // Requests poll step 0 and starts Timer2/Timer3 (Timer1 is enabled by the start-up).
+    // Requests poll step 0 and starts Timer3 (Timer1 is enabled by the start-up; Timer2 runs
+    // only while received bytes are waiting).
     void Form_Load();
 
     // Message building and decoding.
@@ -35,15 +40,43 @@ public:
     // The 100 ms transmit watchdog (disabled at load; start-up and the download window enable it).
     void SetTimer1Enabled(bool on);
     bool Timer1Enabled() const;
+    // The 1 ms end-of-reply tick: running only while received bytes wait for their end.
+    bool Timer2Running() const;
 
     SerialPort& Port() { return port_; }
 
+    // Silence (1 ms ticks) that ends a received buffer: the line's ordinary gap, and the longer
+    // wait granted to a buffer that is still the beginning of the expected reply.
+    static constexpr int kEndTicks = 5;
+    static constexpr int kPartialEndTicks = 50;
+
 private:
+    bool InDownload() const;
+    void TakeRxBuffer(std::string& message);
+    void Reopen();
+
+    // Poll, write and dynamic MAC replies.
+    void DecodeRead();
+    void DecodeCounters(int portIndex);
+    void DecodeTotals();
+    void DecodeDynamicMac(const std::string& message);
+    void DecodeWriteReply();
+    void EndRequest();
+    std::string BuildWrite();
+
+    // The software download exchange.
+    std::string SendDownloadStep();
+    bool DownloadAnswerExpected() const;
+    void DecodeDownloadAnswer(const std::string& message);
+    void EndDownload(bool completed, const std::string& reason, const std::string& status);
+
     SwitchState& st_;
     SerialPort& port_;
     Clock& clock_;
     LinkHost& host_;
     QTimer timer1_, timer2_, timer3_;
+    bool rxOverlong_ = false;   // the bytes since the last silence exceed any reply: drop them
+    bool reopenPending_ = false;  // a reopen after silence failed: try again every silent second
 };
 
 }  // namespace sw

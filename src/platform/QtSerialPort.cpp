@@ -1,0 +1,177 @@
+#include "platform/QtSerialPort.h"
+
+#include <QFileInfo>
+
+namespace sw {
+
+std::string SerialPortPath(int number, const std::string& folder) {
+    if (number < 1 || number > 99) return {};
+#ifdef Q_OS_WIN
+    (void)folder;
+    return "COM" + std::to_string(number);
+#else
+    if (!folder.empty()) {
+        const std::string own = folder + "/com" + std::to_string(number);
+        // A link counts even when its target is missing (an unplugged adapter): falling back to
+        // another device would talk to the wrong line.
+        const QFileInfo info(QString::fromStdString(own));
+        if (info.exists() || info.isSymLink()) return own;
+    }
+    return "/dev/ttyS" + std::to_string(number - 1);
+#endif
+}
+
+bool ParseLineSettings(const std::string& text, LineSettings& out) {
+    const QStringList parts = QString::fromStdString(text).split(',');
+    if (parts.size() != 4) return false;
+    bool ok = false;
+    const int baud = parts[0].trimmed().toInt(&ok);
+    if (!ok || baud <= 0) return false;
+    LineSettings s;
+    s.baud = baud;
+    const QString parity = parts[1].trimmed().toUpper();
+    if (parity == "N") s.parity = QSerialPort::NoParity;
+    else if (parity == "E") s.parity = QSerialPort::EvenParity;
+    else if (parity == "O") s.parity = QSerialPort::OddParity;
+    else if (parity == "M") s.parity = QSerialPort::MarkParity;
+    else if (parity == "S") s.parity = QSerialPort::SpaceParity;
+    else return false;
+    const QString data = parts[2].trimmed();
+    if (data == "5") s.dataBits = QSerialPort::Data5;
+    else if (data == "6") s.dataBits = QSerialPort::Data6;
+    else if (data == "7") s.dataBits = QSerialPort::Data7;
+    else if (data == "8") s.dataBits = QSerialPort::Data8;
+    else return false;
+    const QString stop = parts[3].trimmed();
+    if (stop == "1") s.stopBits = QSerialPort::OneStop;
+    else if (stop == "1.5") s.stopBits = QSerialPort::OneAndHalfStop;
+    else if (stop == "2") s.stopBits = QSerialPort::TwoStop;
+    else return false;
+    out = s;
+    return true;
+}
+
+int PortErrorCode(QSerialPort::SerialPortError error) {
+    switch (error) {
+        case QSerialPort::NoError: return PortError::None;
+        case QSerialPort::DeviceNotFoundError: return PortError::InvalidPort;
+        case QSerialPort::PermissionError: return PortError::Unavailable;
+        case QSerialPort::OpenError: return PortError::AlreadyOpen;
+        case QSerialPort::NotOpenError: return PortError::Unavailable;
+        case QSerialPort::ReadError: return PortError::ReadError;
+        default: return PortError::Other;
+    }
+}
+
+QtSerialPort::QtSerialPort(std::string startFolder, QObject* parent)
+    : QObject(parent), folder_(std::move(startFolder)) {
+    ApplySettings();
+    connect(&serial_, &QSerialPort::readyRead, this, [this] {
+        if (onReceive_) onReceive_();
+    });
+    connect(&serial_, &QSerialPort::errorOccurred, this, &QtSerialPort::OnError);
+}
+
+QtSerialPort::~QtSerialPort() {
+    onReceive_ = nullptr;
+    if (serial_.isOpen()) serial_.close();
+}
+
+int QtSerialPort::SetCommPort(int port) {
+    if (serial_.isOpen()) return PortError::AlreadyOpen;
+    number_ = port;
+    return PortError::None;
+}
+
+int QtSerialPort::CommPort() const { return number_; }
+
+int QtSerialPort::SetSettings(const std::string& settings) {
+    LineSettings parsed;
+    if (!ParseLineSettings(settings, parsed)) return PortError::Other;
+    settings_ = settings;
+    ApplySettings();
+    return PortError::None;
+}
+
+std::string QtSerialPort::Settings() const { return settings_; }
+
+int QtSerialPort::SetRTSEnable(bool on) {
+    rts_ = on;
+    ApplyRts();
+    return PortError::None;
+}
+
+void QtSerialPort::ApplySettings() {
+    LineSettings s;
+    ParseLineSettings(settings_, s);
+    quiet_ = true;
+    serial_.setBaudRate(s.baud);
+    serial_.setParity(s.parity);
+    serial_.setDataBits(s.dataBits);
+    serial_.setStopBits(s.stopBits);
+    serial_.setFlowControl(QSerialPort::NoFlowControl);
+    quiet_ = false;
+    serial_.clearError();
+}
+
+// A pseudo-terminal has no modem lines: refusing RTS there is not a port failure.
+void QtSerialPort::ApplyRts() {
+    if (!serial_.isOpen()) return;
+    quiet_ = true;
+    serial_.setRequestToSend(rts_);
+    quiet_ = false;
+    serial_.clearError();
+}
+
+int QtSerialPort::Open() {
+    if (serial_.isOpen()) return PortError::AlreadyOpen;
+    path_ = SerialPortPath(number_, folder_);
+    if (path_.empty()) return PortError::InvalidPort;
+#ifndef Q_OS_WIN
+    const QFileInfo info(QString::fromStdString(path_));
+    if (!info.exists() && !info.isSymLink()) return PortError::InvalidPort;
+#endif
+    serial_.setPortName(QString::fromStdString(path_));
+    ApplySettings();
+    quiet_ = true;  // the failure is returned, not signalled
+    const bool opened = serial_.open(QIODevice::ReadWrite);
+    quiet_ = false;
+    if (!opened) {
+        const int code = PortErrorCode(serial_.error());
+        serial_.clearError();
+        return code == PortError::None ? PortError::Other : code;
+    }
+    ApplySettings();
+    ApplyRts();
+    serial_.clear();  // nothing left over from before the port was ours
+    return PortError::None;
+}
+
+void QtSerialPort::Close() {
+    if (serial_.isOpen()) serial_.close();
+    serial_.clearError();
+}
+
+bool QtSerialPort::IsOpen() const { return serial_.isOpen(); }
+
+void QtSerialPort::Write(const std::string& bytes) {
+    if (!serial_.isOpen() || bytes.empty()) return;
+    serial_.write(bytes.data(), static_cast<qint64>(bytes.size()));
+}
+
+std::string QtSerialPort::TakeInput() {
+    if (!serial_.isOpen()) return {};
+    const QByteArray data = serial_.readAll();
+    return std::string(data.constData(), static_cast<size_t>(data.size()));
+}
+
+void QtSerialPort::SetReceiveHandler(std::function<void()> handler) { onReceive_ = std::move(handler); }
+
+// A device that disappears (an adapter unplugged) reports a resource error again and again:
+// close it quietly and let the link's silence handling take over.
+void QtSerialPort::OnError(QSerialPort::SerialPortError error) {
+    if (quiet_ || error == QSerialPort::NoError) return;
+    if (error == QSerialPort::ResourceError) Close();
+}
+
+}  // namespace sw
