@@ -1,0 +1,102 @@
+#include "pages/frmMirroring.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "state/Bits.h"
+
+namespace sw {
+
+namespace {
+
+constexpr int kSourceBit = 0;    // register 5: match both source and destination ports
+constexpr int kBadFramesBit = 7; // register 3: mirror bad frames too
+constexpr int kMirrorPortBit = 7;
+constexpr int kRxMirrorBit = 6;
+constexpr int kTxMirrorBit = 5;
+
+}  // namespace
+
+frmMirroring::frmMirroring(SwitchState& st, Dialogs& dialogs, QWidget* parent) : Page(st, dialogs, parent) {
+    setObjectName("frmMirroring");
+    setWindowTitle("5183-ET Managed Switch");
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(8, 8, 8, 8);
+    page->setSpacing(10);
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(24);
+    grid->setVerticalSpacing(6);
+
+    // Column headings carry index 1 of their label arrays, the row labels index 0.
+    const std::pair<const char*, const char*> columns[] = {
+        {"Label44", "Mirror Port"}, {"Label46", "Tx Port To Be Mirrored"}, {"Label48", "Rx Port To Be Mirrored"}};
+    for (int c = 0; c < 3; ++c) {
+        auto* h = Named(new QLabel(columns[c].second, this), columns[c].first, 1);
+        h->setAlignment(Qt::AlignCenter);
+        grid->addWidget(h, 0, c + 1);
+    }
+    for (int p = 0; p < 5; ++p) {
+        grid->addWidget(Named(new QLabel(QString("Port %1").arg(p + 1), this), QString("Label%1").arg(44 + p), 0),
+                        p + 1, 0);
+        mirror[p] = Named(new QCheckBox(this), "mirror", p);
+        rxmirror[p] = Named(new QCheckBox(this), "rxmirror", p);
+        txmirror[p] = Named(new QCheckBox(this), "txmirror", p);
+        grid->addWidget(mirror[p], p + 1, 1, Qt::AlignCenter);
+        grid->addWidget(txmirror[p], p + 1, 2, Qt::AlignCenter);
+        grid->addWidget(rxmirror[p], p + 1, 3, Qt::AlignCenter);
+    }
+    grid->setColumnStretch(4, 1);
+    page->addLayout(grid);
+
+    matchsrcdstports = Named(new QCheckBox("Match Both Source and Destination Ports", this), "matchsrcdstports");
+    incbadframes = Named(new QCheckBox("Including Bad Frames", this), "incbadframes");
+    page->addWidget(matchsrcdstports);
+    page->addWidget(incbadframes);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    savesend[1] = Named(new QPushButton("Send to Switch", this), "savesend", 1);
+    savesend[2] = Named(new QPushButton("Save to Switch", this), "savesend", 2);
+    for (int i = 1; i <= 2; ++i) {
+        buttons->addWidget(savesend[i]);
+        connect(savesend[i], &QPushButton::clicked, this, [this, i] { savesend_Click(i); });
+    }
+    page->addLayout(buttons);
+    page->addStretch(1);
+}
+
+void frmMirroring::Refresh() {
+    if (st_.RefreshCountdown < 1) return;  // keep the user's unsent edits
+    --st_.RefreshCountdown;
+
+    for (int p = 0; p < 5; ++p) {
+        const int32_t reg = st_.SettingsImage[17 + 16 * p];
+        Tick(mirror[p], TestBit(reg, kMirrorPortBit));
+        Tick(txmirror[p], TestBit(reg, kTxMirrorBit));
+        Tick(rxmirror[p], TestBit(reg, kRxMirrorBit));
+    }
+    Tick(incbadframes, TestBit(st_.SettingsImage[3], kBadFramesBit));
+    Tick(matchsrcdstports, TestBit(st_.SettingsImage[5], kSourceBit));
+}
+
+void frmMirroring::savesend_Click(int Index) {
+    RequestRow& row = st_.RequestTable[0];
+    for (int r = 0; r < 96; ++r) row.Data[r] = st_.SettingsImage[r];
+    row.Data[3] = PutBit(row.Data[3], kBadFramesBit, Ticked(incbadframes));
+    row.Data[5] = PutBit(row.Data[5], kSourceBit, Ticked(matchsrcdstports));
+    for (int p = 0; p < 5; ++p) {
+        int32_t& reg = row.Data[17 + 16 * p];
+        reg = PutBit(reg, kMirrorPortBit, Ticked(mirror[p]));
+        reg = PutBit(reg, kTxMirrorBit, Ticked(txmirror[p]));
+        reg = PutBit(reg, kRxMirrorBit, Ticked(rxmirror[p]));
+    }
+    row.Mode = static_cast<int16_t>(Index);
+    row.Start = 0;
+    row.Count = 96;
+    QueueRequest(1);
+}
+
+}  // namespace sw
