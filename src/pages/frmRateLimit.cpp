@@ -61,28 +61,35 @@ frmRateLimit::frmRateLimit(SwitchState& st, Dialogs& dialogs, QWidget* parent)
         const int c = dir == 0 ? 1 : 5;
         grid->addWidget(Heading("High Priority", this, dir == 0 ? "Label7" : ""), 1, c);
         grid->addWidget(Heading("Low Priority", this, dir == 0 ? "Label43" : ""), 1, c + 1);
-        grid->addWidget(Heading("Disable Priority", this, dir == 0 ? "Label42" : ""), 1, c + 2);
+        QLabel* disable = Heading("Disable Priority", this, dir == 0 ? "Label42" : "");
+        disable->setWordWrap(true);
+        disable->setFixedWidth(64);
+        grid->addWidget(disable, 1, c + 2, Qt::AlignCenter);
     }
     grid->setColumnMinimumWidth(4, 10);
 
+    // A rate cell: the box with its unit, and its enable beneath.
     auto rateCell = [this](QLineEdit*& rate, QCheckBox*& enable, const QString& rateName,
                            const QString& enableName, int p) {
         auto* cell = new QWidget(this);
-        auto* row = new QHBoxLayout(cell);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(4);
+        auto* rows = new QGridLayout(cell);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setHorizontalSpacing(4);
+        rows->setVerticalSpacing(2);
         rate = Named(new QLineEdit(cell), rateName, p);
         rate->setMaxLength(4);
-        rate->setFixedWidth(44);
+        rate->setFixedWidth(48);
         rate->setAlignment(Qt::AlignRight);
+        QPalette pal = rate->palette();  // a greyed rate stays readable on silver
+        pal.setColor(QPalette::Disabled, QPalette::Text, QColor(64, 64, 64));
+        rate->setPalette(pal);
         SetBackground(rate, kWhite);
         enable = Named(new QCheckBox("Enable", cell), enableName, p);
-        row->addWidget(rate);
-        row->addWidget(new QLabel("Mbps", cell));
-        row->addWidget(enable);
+        rows->addWidget(rate, 0, 0);
+        rows->addWidget(new QLabel("Mbps", cell), 0, 1);
+        rows->addWidget(enable, 1, 0, 1, 2);
         return cell;
     };
-
     for (int p = 0; p < 5; ++p) {
         const int r = p + 2;
         grid->addWidget(new QLabel(QString("Port %1").arg(p + 1), this), r, 0);
