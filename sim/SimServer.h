@@ -1,0 +1,60 @@
+// The running simulator: the controller core behind a pseudo-terminal, fault and timing settings
+// that can change while it runs, and the commands it reads from standard input.
+#pragma once
+
+#include <chrono>
+#include <csignal>
+#include <deque>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "PtyLink.h"
+#include "SimCore.h"
+#include "SimOptions.h"
+
+namespace sw::sim {
+
+class SimServer {
+public:
+    SimServer(SimOptions options, std::ostream& out, std::ostream& err);
+
+    // Loads saved settings, makes the terminal and its link and announces them
+    // ("DEVICE ...", "LINK ...", "READY"). False (with a message on `err`) when it cannot.
+    bool Start();
+    // Serves until `stop` becomes non-zero or "quit" is read. `input` is the command stream
+    // (-1 for none), `wake` a descriptor that becomes readable when a signal arrives (-1 for none).
+    void Run(const volatile std::sig_atomic_t& stop, int input, int wake);
+    // Removes the link and closes the terminal.
+    void Stop() { pty_.Close(); }
+
+    // One command line; returns the lines to print (the last one "OK ..." or "ERR ...").
+    std::vector<std::string> Command(const std::string& line);
+
+    SimCore& Core() { return core_; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Piece {
+        Clock::time_point due;
+        std::string bytes;
+    };
+
+    void Schedule(const std::vector<std::string>& replies, Clock::time_point now);
+    void Flush(Clock::time_point now);
+    bool Persist(const std::string& text);
+    void WriteFirmware(const std::vector<uint8_t>& memory);
+    void Print(const std::string& line);
+
+    SimOptions options_;
+    std::ostream& out_;
+    std::ostream& err_;
+    SimCore core_;
+    PtyLink pty_;
+    std::deque<Piece> queue_;
+    Clock::time_point lineFree_{};  // when the last scheduled byte has gone out
+    bool quit_ = false;
+    bool wasLoader_ = false;
+};
+
+}  // namespace sw::sim
