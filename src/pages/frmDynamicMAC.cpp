@@ -11,7 +11,7 @@ namespace sw {
 
 frmDynamicMAC::frmDynamicMAC(SwitchState& st, Dialogs& dialogs, QWidget* parent) : Page(st, dialogs, parent) {
     setObjectName("frmDynamicMAC");
-    Frame1 = Named(new QGroupBox("Dynamic MAC Addresses"), "Frame1");
+    Frame1 = Named(new QGroupBox, "Frame1");  // the tab already names the page
     Label1 = Named(new QLabel("Number of Dynamic MAC Addresses"), "Label1");
     MACAmount = Named(new QLabel, "MACAmount");
     QFont bold = MACAmount->font();
@@ -27,7 +27,9 @@ frmDynamicMAC::frmDynamicMAC(SwitchState& st, Dialogs& dialogs, QWidget* parent)
     cutShort->setStyleSheet("color: rgb(176,0,0); font-weight: bold;");
     cutShort->setVisible(false);
 
-    const QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    // Narrow fixed-width type, so a whole entry fits a fifth of the page.
+    QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    digits.setPointSizeF(font().pointSizeF() * 0.85);
     std::array<QListWidget**, 5> lists{&Port1_list, &Port2_list, &Port3_list, &Port4_list, &Port5_list};
     for (int p = 0; p < 5; ++p) {
         *lists[p] = Named(new QListWidget, QString("Port%1_list").arg(p + 1));
@@ -41,6 +43,7 @@ frmDynamicMAC::frmDynamicMAC(SwitchState& st, Dialogs& dialogs, QWidget* parent)
     }
 
     auto* frame = new QVBoxLayout(Frame1);
+    frame->setContentsMargins(6, 6, 6, 6);
     auto* head = new QHBoxLayout;
     head->addWidget(Label1);
     head->addWidget(MACAmount);
@@ -49,7 +52,7 @@ frmDynamicMAC::frmDynamicMAC(SwitchState& st, Dialogs& dialogs, QWidget* parent)
     frame->addLayout(head);
     frame->addWidget(cutShort);
     auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(6);
+    grid->setHorizontalSpacing(4);
     for (int p = 0; p < 5; ++p) {
         grid->addWidget(title[p], 0, p);
         grid->addWidget(List(p), 1, p);
@@ -59,7 +62,7 @@ frmDynamicMAC::frmDynamicMAC(SwitchState& st, Dialogs& dialogs, QWidget* parent)
     frame->addLayout(grid, 1);
 
     auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(8, 8, 8, 8);
+    page->setContentsMargins(6, 6, 6, 6);
     page->addWidget(Frame1);
 }
 

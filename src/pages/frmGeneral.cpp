@@ -26,7 +26,7 @@ constexpr std::array<int32_t, 5> kSpeedRegister{0x5F, 0xFF, 0xDF, 0xBF, 0x9F};
 const char* const kSpeedItems[] = {"AUTO", "100Mbps FULL", "100Mbps HALF", "10Mbps FULL",
                                    "10Mbps HALF"};
 
-constexpr int kGaugeHeight = 84;
+constexpr int kGaugeHeight = 72;
 constexpr int kHeadingWidth = 190;  // first column of the port tables, so their columns align
 
 QLabel* SmallLabel(const QString& text, Qt::Alignment align) {
@@ -36,6 +36,13 @@ QLabel* SmallLabel(const QString& text, Qt::Alignment align) {
     l->setFont(f);
     l->setAlignment(align);
     return l;
+}
+
+// Group boxes keep a slim inner margin so the whole panel fits a small window.
+template <class L>
+L* Tight(L* layout) {
+    layout->setContentsMargins(8, 4, 8, 6);
+    return layout;
 }
 
 QString Rgb(const QColor& c) { return QString("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue()); }
@@ -181,18 +188,18 @@ void frmGeneral::BuildLayout() {
     // Top: identity, running state with its command, checksum lamps.
     auto* top = new QHBoxLayout;
     auto* identity = new QGroupBox("Switch Identity");
-    auto* identityLayout = new QVBoxLayout(identity);
+    auto* identityLayout = Tight(new QVBoxLayout(identity));
     identityLayout->addWidget(Label16);
     top->addWidget(identity, 1);
 
     auto* status = new QGroupBox("Switch Status");
-    auto* statusLayout = new QVBoxLayout(status);
+    auto* statusLayout = Tight(new QVBoxLayout(status));
     statusLayout->addWidget(Label17);
     statusLayout->addWidget(Command1);
     top->addWidget(status);
 
     auto* checks = new QGroupBox("Settings Checksums");
-    auto* checksLayout = new QGridLayout(checks);
+    auto* checksLayout = Tight(new QGridLayout(checks));
     checksLayout->setVerticalSpacing(3);
     const std::array<QLabel*, 3> lampCaptions{Label26, Label27, Label28};
     for (int k = 0; k < 3; ++k) {
@@ -210,7 +217,7 @@ void frmGeneral::BuildLayout() {
 
     // Middle: link state and load of every port.
     auto* linkBox = new QGroupBox("Link and Load");
-    auto* linkGrid = new QGridLayout(linkBox);
+    auto* linkGrid = Tight(new QGridLayout(linkBox));
     alignColumns(linkGrid);
     linkGrid->setVerticalSpacing(4);
     linkGrid->addWidget(new QLabel("Link"), 1, 0);
@@ -253,9 +260,9 @@ void frmGeneral::BuildLayout() {
     page->addWidget(linkBox);
 
     // Per-port settings, columns under the ports above.
-    auto* portGrid = new QGridLayout(Frame3);
+    auto* portGrid = Tight(new QGridLayout(Frame3));
     alignColumns(portGrid);
-    portGrid->setVerticalSpacing(3);
+    portGrid->setVerticalSpacing(2);
     portGrid->addWidget(new QLabel("Port On/Off"), 0, 0);
     for (int i = 0; i < 4; ++i) portGrid->addWidget(Label25[i], i + 1, 0);
     for (int p = 0; p < 5; ++p) {
@@ -269,7 +276,7 @@ void frmGeneral::BuildLayout() {
 
     // Bottom: general settings, unit name, send and save.
     auto* bottom = new QHBoxLayout;
-    auto* general = new QGridLayout(Frame7);
+    auto* general = Tight(new QGridLayout(Frame7));
     general->setVerticalSpacing(3);
     auto* subOptions = new QHBoxLayout(Frame2);
     subOptions->setContentsMargins(6, 2, 6, 2);
@@ -283,7 +290,7 @@ void frmGeneral::BuildLayout() {
     general->setColumnStretch(3, 1);
     bottom->addWidget(Frame7, 3);
 
-    auto* unit = new QHBoxLayout(Frame4);
+    auto* unit = Tight(new QHBoxLayout(Frame4));
     unit->addWidget(Text1, 1);
     unit->addWidget(Command2);
     Text1->setMinimumWidth(QFontMetrics(Text1->font()).horizontalAdvance(QString(18, 'W')) / 2 + 40);

@@ -35,25 +35,32 @@ QString frmMIBCounters::FormatCount(double high, double low) { return Half(high)
 
 frmMIBCounters::frmMIBCounters(SwitchState& st, Dialogs& dialogs, QWidget* parent) : Page(st, dialogs, parent) {
     setObjectName("frmMIBCounters");
-    Frame1 = Named(new QGroupBox("MIB Counters"), "Frame1");
+    Frame1 = Named(new QGroupBox, "Frame1");  // the tab already names the page
     Command1 = Named(new QPushButton("Clear Counters"), "Command1");
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 
     QFont bold = font();
     bold.setBold(true);
+    // A compact table: slightly smaller type, rows without gaps so the shading runs across.
+    QFont names = font();
+    names.setPointSizeF(names.pointSizeF() * 0.9);
     QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    digits.setPointSizeF(names.pointSizeF());
 
     auto* grid = new QGridLayout(Frame1);
-    grid->setHorizontalSpacing(14);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setHorizontalSpacing(0);
     grid->setVerticalSpacing(0);
     Label2 = Named(new QLabel("MIB"), "Label2");
     Label2->setFont(bold);
+    Label2->setContentsMargins(8, 0, 8, 2);
     grid->addWidget(Label2, 0, 0);
     std::array<QLabel**, 5> headings{&Label3, &Label4, &Label5, &Label6, &Label7};
     for (int p = 0; p < 5; ++p) {
         *headings[p] = Named(new QLabel(QString("Port %1").arg(p + 1)), QString("Label%1").arg(3 + p));
         (*headings[p])->setFont(bold);
-        (*headings[p])->setAlignment(Qt::AlignCenter);
+        (*headings[p])->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        (*headings[p])->setContentsMargins(8, 0, 8, 2);
         grid->addWidget(*headings[p], 0, p + 1);
     }
 
@@ -71,9 +78,10 @@ frmMIBCounters::frmMIBCounters(SwitchState& st, Dialogs& dialogs, QWidget* paren
         const int row = gridRow(i);
         const bool shaded = row % 2 == 0;
         auto shade = [shaded](QLabel* l) {
-            l->setContentsMargins(4, 1, 4, 1);
+            l->setContentsMargins(8, 0, 8, 0);
             if (shaded) l->setStyleSheet("background: rgb(236,240,246);");
         };
+        rowHeadings[i]->setFont(names);
         shade(rowHeadings[i]);
         grid->addWidget(rowHeadings[i], row, 0);
         for (int p = 0; p < 5; ++p) {
@@ -94,7 +102,8 @@ frmMIBCounters::frmMIBCounters(SwitchState& st, Dialogs& dialogs, QWidget* paren
     scroll->setFrameShape(QFrame::NoFrame);
 
     auto* page = new QVBoxLayout(this);
-    page->setContentsMargins(8, 8, 8, 8);
+    page->setContentsMargins(8, 6, 8, 6);
+    page->setSpacing(4);
     page->addWidget(scroll, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
