@@ -85,10 +85,11 @@ void FrmDownload::Command1_Click() {
     hide();
 }
 
-// Closing the window from its frame or with Escape: refused while the exchange runs ("OK" is
-// disabled); afterwards it does what "OK" does, so polling always resumes.
+// The user closing the window from its frame or with Escape: refused while the exchange runs
+// ("OK" is disabled). Any accepted close does what "OK" does, so polling always resumes. A close
+// asked by the program itself (leaving the application) is never refused.
 void FrmDownload::closeEvent(QCloseEvent* event) {
-    if (!Command1->isEnabled()) {
+    if (event->spontaneous() && !Command1->isEnabled()) {
         event->ignore();
         return;
     }
