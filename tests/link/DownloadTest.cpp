@@ -1,0 +1,181 @@
+// The controller software download exchange.
+#include "LinkFixture.h"
+
+namespace sw::test {
+
+class DownloadTest : public LinkTest {
+protected:
+    void SetUp() override {
+        LinkTest::SetUp();
+        comms->SetTimer1Enabled(true);
+        for (int b = 0; b < kImageBlocks; ++b)
+            for (int i = 0; i < kBlockBytes; ++i) st.SoftwareImage[b][i] = (b * 7 + i) & 0xFF;
+        st.CommsStep = 100;
+    }
+    void Mark(std::initializer_list<int> blocks) {
+        for (int b : blocks) st.BlockMap[b / 16] |= 1 << (b % 16);
+        host.progressMaximum = static_cast<int>(blocks.size());
+    }
+    std::string Row(int block) {
+        std::string s;
+        for (int v : st.SoftwareImage[block]) s.push_back(static_cast<char>(v));
+        return s;
+    }
+    // Restart, one wake-up a second later, the loader answers with its code.
+    void ReachLoader() {
+        comms->send_packet();
+        TickTimer1(10);
+        comms->decode_packet(Bytes({0x55, 0x17}));
+    }
+    void ExpectEnded() {
+        EXPECT_EQ(st.CommsStep, 0);
+        EXPECT_FALSE(comms->Timer1Enabled());
+        EXPECT_EQ(port.settings, "115200,N,8,1");
+        EXPECT_EQ(host.downloadEnds, 1);
+        EXPECT_EQ(st.RefreshCountdown, 15);
+    }
+};
+
+TEST_F(DownloadTest, RestartThenWakeUpAtTheLoadersSpeed) {
+    comms->send_packet();
+    EXPECT_EQ(Hex(port.LastWritten()), "01 0F 00 00 00 20 04 AA 55 55 AA 4A 6F");
+    EXPECT_EQ(port.settings, "115200,N,8,1") << "the restart goes at the normal speed";
+    EXPECT_EQ(host.label2, "RESETTING SWITCH CONTROLLER");
+    EXPECT_EQ(st.CommsStep, 101);
+    EXPECT_EQ(st.DownloadTries, 0);
+
+    TickTimer1(10);
+    EXPECT_EQ(Hex(port.LastWritten()), "C1");
+    EXPECT_EQ(port.settings, "57600,N,8,1");
+    EXPECT_EQ(st.DownloadTries, 1);
+}
+
+TEST_F(DownloadTest, EmptyMapCompletesAfterTheWakeUp) {
+    ReachLoader();
+    EXPECT_EQ(port.written.size(), 2u) << "restart and wake-up, no block";
+    EXPECT_EQ(host.label2, "SOFTWARE DOWNLOAD COMPLETED IN 0 SECONDS");
+    EXPECT_EQ(host.LastStatus(), "SOFTWARE DOWNLOAD COMPLETED");
+    ExpectEnded();
+}
+
+TEST_F(DownloadTest, MarkedBlocksGoInOrder) {
+    Mark({0, 1, 5});
+    comms->send_packet();
+    TickTimer1(10);
+    comms->decode_packet(Bytes({0x55, 0x17}));
+    EXPECT_EQ(port.LastWritten(), Row(0));
+    clock.Advance(std::chrono::seconds(4));
+    comms->decode_packet("K");
+    EXPECT_EQ(port.LastWritten(), Row(1));
+    comms->decode_packet("K");
+    EXPECT_EQ(port.LastWritten(), Row(5));
+    EXPECT_EQ(port.settings, "57600,N,8,1");
+    comms->decode_packet("K");
+    EXPECT_EQ(port.written.size(), 5u);
+    EXPECT_EQ(host.progressValue, 3);
+    EXPECT_EQ(host.label3, "100%");
+    EXPECT_EQ(host.label2, "SOFTWARE DOWNLOAD COMPLETED IN 4 SECONDS");
+    ExpectEnded();
+}
+
+TEST_F(DownloadTest, LoaderCodeIsShown) {
+    Mark({0});
+    comms->send_packet();
+    TickTimer1(10);
+    comms->decode_packet(Bytes({0x00, 0xC3, 0x11}));
+    EXPECT_EQ(host.label2, "LOCATED SWITCH CONTROLLER CODE = 195");
+    EXPECT_EQ(st.CommsStep, 102);
+    EXPECT_EQ(port.LastWritten(), Row(0));
+}
+
+// The controller may answer the restart command before it restarts; that is not the loader.
+TEST_F(DownloadTest, ReplyToTheRestartIsNotTheLoader) {
+    Mark({2});
+    comms->send_packet();
+    comms->decode_packet(WithCrc(st, Bytes({0x01, 0x0F, 0x00, 0x00, 0x00, 0x20})));
+    EXPECT_EQ(st.CommsStep, 101);
+    EXPECT_EQ(port.written.size(), 1u);
+    TickTimer1(10);
+    EXPECT_EQ(Hex(port.LastWritten()), "C1");
+}
+
+TEST_F(DownloadTest, RefusedBlockIsSentAgain) {
+    Mark({3, 4});
+    ReachLoader();
+    comms->decode_packet("N");
+    EXPECT_EQ(host.label2, "MESSAGE 3 NOT ACCEPTED (N)");
+    EXPECT_EQ(port.LastWritten(), Row(3));
+    EXPECT_EQ(st.DownloadTries, 2);
+    comms->decode_packet("K");
+    EXPECT_EQ(host.label2, "MESSAGE 3 ACCEPTED");
+    EXPECT_EQ(port.LastWritten(), Row(4));
+    EXPECT_EQ(st.DownloadTries, 1);
+}
+
+TEST_F(DownloadTest, PercentageIsTheWholePart) {
+    for (int b = 0; b < 200; ++b) st.BlockMap[b / 16] |= 1 << (b % 16);
+    host.progressMaximum = 200;
+    ReachLoader();
+    for (int i = 0; i < 3; ++i) comms->decode_packet("K");
+    EXPECT_EQ(host.label3, "1%");
+    EXPECT_EQ(host.label2, "MESSAGE 2 ACCEPTED");
+    EXPECT_EQ(port.LastWritten(), Row(3));
+}
+
+TEST_F(DownloadTest, FourWakeUpsAtMost) {
+    Mark({0});
+    comms->send_packet();
+    TickTimer1(40);
+    EXPECT_EQ(port.written.size(), 5u);
+    EXPECT_EQ(st.CommsStep, 101);
+    TickTimer1(10);
+    EXPECT_EQ(port.written.size(), 5u) << "the fifth try is not sent";
+    EXPECT_EQ(host.label1, "CANNOT COMMUNICATE WITH THE SWITCH CONTROLLER");
+    EXPECT_EQ(host.label2, "DOWNLOAD ABORTED!");
+    EXPECT_EQ(host.LastStatus(), "SOFTWARE DOWNLOAD FAILED (CANNOT COMMUNICATE)");
+    EXPECT_EQ(st.DownloadTries, 0);
+    ExpectEnded();
+    EXPECT_EQ(host.offlines, 0) << "silence during the exchange is the exchange's own business";
+}
+
+TEST_F(DownloadTest, FourSendsOfABlockAtMost) {
+    Mark({7, 9});
+    ReachLoader();
+    comms->decode_packet("K");
+    ASSERT_EQ(port.LastWritten(), Row(9));
+    const size_t sent = port.written.size();
+    comms->decode_packet("?");   // refused: second send
+    TickTimer1(10);              // silent: third send
+    comms->decode_packet("\x15");  // refused: fourth send
+    EXPECT_EQ(port.written.size(), sent + 3);
+    EXPECT_EQ(host.label2, std::string("MESSAGE 9 NOT ACCEPTED (\x15)"));
+    TickTimer1(10);
+    EXPECT_EQ(port.written.size(), sent + 3);
+    EXPECT_EQ(host.label1, "DOWNLOAD RETRY LIMIT REACHED");
+    EXPECT_EQ(host.label2, "DOWNLOAD ABORTED!");
+    EXPECT_EQ(host.LastStatus(), "SOFTWARE DOWNLOAD FAILED (RETRY LIMIT REACHED)");
+    ExpectEnded();
+}
+
+TEST_F(DownloadTest, SilenceNeverTakesTheLinkOffline) {
+    Mark({0});
+    ReachLoader();
+    st.NoReplyCount = 2;
+    // The watchdog ticks for as long as it runs (the exchange stops it when it ends).
+    for (int tick = 0; tick < 200 && comms->Timer1Enabled(); ++tick) comms->Timer1_Timer();
+    EXPECT_EQ(host.offlines, 0);
+    EXPECT_EQ(port.closes, 0);
+    ExpectEnded();  // by the retry limit
+    EXPECT_EQ(st.NoReplyCount, 2) << "silent seconds of the exchange are not counted";
+}
+
+TEST_F(DownloadTest, LastBlockOfTheImage) {
+    Mark({768});
+    ReachLoader();
+    EXPECT_EQ(port.LastWritten(), Row(768));
+    comms->decode_packet("K");
+    EXPECT_EQ(host.label2, "SOFTWARE DOWNLOAD COMPLETED IN 0 SECONDS");
+    ExpectEnded();
+}
+
+}  // namespace sw::test
