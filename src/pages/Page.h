@@ -28,16 +28,6 @@ public:
     // This page's branch of the display refresh.
     virtual void Refresh() = 0;
 
-protected:
-    // Hand the filled rows to the link: RequestIndex 0, RequestCount rows, RequestedStep 20.
-    void QueueRequest(int rows) {
-        st_.RequestIndex = 0;
-        st_.RequestCount = static_cast<int16_t>(rows);
-        st_.RequestedStep = 20;
-    }
-    // A check box counts as ticked only when fully checked.
-    static bool Ticked(const QCheckBox* box) { return box->checkState() == Qt::Checked; }
-    static void Tick(QCheckBox* box, bool on) { box->setCheckState(on ? Qt::Checked : Qt::Unchecked); }
     // Background colour of a label, lamp, text box or gauge (for a gauge also its bar). The colour
     // is kept in the property "background" so tests read what the user sees.
     static void SetBackground(QWidget* w, const QColor& c) {
@@ -50,6 +40,17 @@ protected:
         w->setAutoFillBackground(true);
         w->setProperty("background", c);
     }
+
+protected:
+    // Hand the filled rows to the link: RequestIndex 0, RequestCount rows, RequestedStep 20.
+    void QueueRequest(int rows) {
+        st_.RequestIndex = 0;
+        st_.RequestCount = static_cast<int16_t>(rows);
+        st_.RequestedStep = 20;
+    }
+    // A check box counts as ticked only when fully checked.
+    static bool Ticked(const QCheckBox* box) { return box->checkState() == Qt::Checked; }
+    static void Tick(QCheckBox* box, bool on) { box->setCheckState(on ? Qt::Checked : Qt::Unchecked); }
     template <class W>
     static W* Named(W* w, const QString& name) {
         w->setObjectName(name);
