@@ -167,11 +167,12 @@ std::string QtSerialPort::TakeInput() {
 
 void QtSerialPort::SetReceiveHandler(std::function<void()> handler) { onReceive_ = std::move(handler); }
 
-// A device that disappears (an adapter unplugged) reports a resource error again and again:
-// close it quietly and let the link's silence handling take over.
+// A device that disappears (an adapter unplugged, the far end of a pseudo-terminal closed)
+// reports resource or read errors again and again: close it quietly and let the link's silence
+// handling reopen it.
 void QtSerialPort::OnError(QSerialPort::SerialPortError error) {
-    if (quiet_ || error == QSerialPort::NoError) return;
-    if (error == QSerialPort::ResourceError) Close();
+    if (quiet_) return;
+    if (error == QSerialPort::ResourceError || error == QSerialPort::ReadError) Close();
 }
 
 }  // namespace sw

@@ -1,0 +1,248 @@
+// The serial port on QSerialPort: which device a port number opens, line settings, failure
+// codes, and bytes both ways over a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "LinkFixture.h"
+#include "platform/QtSerialPort.h"
+
+namespace sw::test {
+
+namespace fs = std::filesystem;
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "serialport-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove_all(path_, ec);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+TEST(SerialPortPath, NumbersToDevices) {
+    TempFolder folder;
+    ASSERT_FALSE(folder.path().empty());
+    std::FILE* f = std::fopen((folder.path() + "/com3").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    fs::create_symlink("/dev/null", folder.path() + "/com12");
+    fs::create_symlink(folder.path() + "/missing", folder.path() + "/com5");  // an unplugged adapter
+    fs::create_directory(folder.path() + "/COM4");                            // other letter case
+
+    const struct {
+        int number;
+        std::string path;
+    } cases[] = {
+        {3, folder.path() + "/com3"},   {12, folder.path() + "/com12"}, {5, folder.path() + "/com5"},
+        {4, "/dev/ttyS3"},              {1, "/dev/ttyS0"},              {99, "/dev/ttyS98"},
+        {0, ""},                        {100, ""},                      {-1, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SerialPortPath(c.number, folder.path()), c.path) << c.number;
+    EXPECT_EQ(SerialPortPath(3, ""), "/dev/ttyS2");
+}
+
+TEST(SerialPortSettings, LineSettingsText) {
+    LineSettings s;
+    ASSERT_TRUE(ParseLineSettings("115200,N,8,1", s));
+    EXPECT_EQ(s.baud, 115200);
+    EXPECT_EQ(s.parity, QSerialPort::NoParity);
+    EXPECT_EQ(s.dataBits, QSerialPort::Data8);
+    EXPECT_EQ(s.stopBits, QSerialPort::OneStop);
+    ASSERT_TRUE(ParseLineSettings("57600,e,7,2", s));
+    EXPECT_EQ(s.baud, 57600);
+    EXPECT_EQ(s.parity, QSerialPort::EvenParity);
+    EXPECT_EQ(s.dataBits, QSerialPort::Data7);
+    EXPECT_EQ(s.stopBits, QSerialPort::TwoStop);
+    for (const char* bad : {"", "115200", "115200,N,8", "fast,N,8,1", "0,N,8,1", "-9600,N,8,1", "9600,X,8,1",
+                            "9600,N,9,1", "9600,N,8,3", "9600,N,8,1,1"})
+        EXPECT_FALSE(ParseLineSettings(bad, s)) << bad;
+}
+
+TEST(SerialPortErrors, QtErrorsToTheUsersCodes) {
+    const struct {
+        QSerialPort::SerialPortError error;
+        int code;
+    } cases[] = {
+        {QSerialPort::NoError, 0},
+        {QSerialPort::DeviceNotFoundError, 8002},
+        {QSerialPort::PermissionError, 8012},
+        {QSerialPort::OpenError, 8005},
+        {QSerialPort::NotOpenError, 8012},
+        {QSerialPort::ReadError, 8020},
+        {QSerialPort::WriteError, PortError::Other},
+        {QSerialPort::ResourceError, PortError::Other},
+        {QSerialPort::UnsupportedOperationError, PortError::Other},
+        {QSerialPort::TimeoutError, PortError::Other},
+        {QSerialPort::UnknownError, PortError::Other},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PortErrorCode(c.error), c.code) << c.error;
+}
+
+// A pseudo-terminal standing in for a serial device, reachable as comN of a folder.
+class PtyTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+    int master = -1;
+    std::string slave;
+
+    void SetUp() override {
+        EnsureCoreApplication();
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(grantpt(master), 0);
+        ASSERT_EQ(unlockpt(master), 0);
+        slave = ptsname(master);
+        // Raw bytes on the far side too, so nothing is translated on the way.
+        termios t{};
+        tcgetattr(master, &t);
+        cfmakeraw(&t);
+        tcsetattr(master, TCSANOW, &t);
+        fs::create_symlink(slave, folder.path() + "/com7");
+    }
+    void TearDown() override {
+        if (master >= 0) close(master);
+    }
+
+    // Lets the event loop run until `done` or two seconds have passed.
+    template <typename Done>
+    bool RunUntil(Done done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    }
+    std::string ReadMaster(size_t want) {
+        std::string got;
+        QElapsedTimer t;
+        t.start();
+        while (got.size() < want && t.elapsed() < 2000) {
+            pollfd p{master, POLLIN, 0};
+            QCoreApplication::processEvents();
+            if (poll(&p, 1, 10) > 0) {
+                char buf[512];
+                const ssize_t n = read(master, buf, sizeof buf);
+                if (n > 0) got.append(buf, static_cast<size_t>(n));
+            }
+        }
+        return got;
+    }
+};
+
+TEST_F(PtyTest, BytesPassUnchangedBothWays) {
+    QtSerialPort port(folder.path());
+    EXPECT_EQ(port.SetCommPort(7), 0);
+    EXPECT_EQ(port.SetRTSEnable(true), 0);
+    ASSERT_EQ(port.Open(), 0) << "a pseudo-terminal that refuses RTS still opens";
+    EXPECT_TRUE(port.IsOpen());
+    EXPECT_EQ(port.DevicePath(), folder.path() + "/com7");
+    EXPECT_EQ(port.Open(), PortError::AlreadyOpen);
+    EXPECT_EQ(port.SetCommPort(8), PortError::AlreadyOpen);
+    EXPECT_EQ(port.CommPort(), 7);
+
+    std::string every;
+    for (int b = 0; b < 256; ++b) every.push_back(static_cast<char>(b));
+    int events = 0;
+    std::string received;
+    port.SetReceiveHandler([&] {
+        ++events;
+        received += port.TakeInput();
+    });
+    ASSERT_EQ(write(master, every.data(), every.size()), 256);
+    EXPECT_TRUE(RunUntil([&] { return received.size() >= 256; }));
+    EXPECT_EQ(received, every);
+    EXPECT_GE(events, 1);
+
+    port.Write(every);
+    EXPECT_EQ(ReadMaster(256), every);
+
+    EXPECT_EQ(port.SetSettings("57600,N,8,1"), 0);
+    EXPECT_EQ(port.Settings(), "57600,N,8,1");
+    EXPECT_NE(port.SetSettings("57600"), 0);
+    EXPECT_EQ(port.Settings(), "57600,N,8,1") << "a refused text changes nothing";
+
+    port.Close();
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_EQ(port.TakeInput(), "");
+    port.Write("ignored");  // closed: dropped quietly
+}
+
+TEST_F(PtyTest, OpenFailures) {
+    QtSerialPort port(folder.path());
+    for (int number : {0, 100, -3}) {
+        port.SetCommPort(number);
+        EXPECT_EQ(port.Open(), PortError::InvalidPort) << number;
+    }
+    fs::create_symlink(folder.path() + "/nothing-here", folder.path() + "/com8");
+    port.SetCommPort(8);
+    EXPECT_EQ(port.Open(), PortError::InvalidPort) << "a link to nothing";
+    EXPECT_FALSE(port.IsOpen());
+
+    // Held by another program.
+    QtSerialPort first(folder.path());
+    first.SetCommPort(7);
+    ASSERT_EQ(first.Open(), 0);
+    port.SetCommPort(7);
+    const int code = port.Open();
+    EXPECT_TRUE(code == PortError::Unavailable || code == PortError::AlreadyOpen) << code;
+    EXPECT_FALSE(port.IsOpen());
+}
+
+TEST_F(PtyTest, VanishingDeviceClosesQuietly) {
+    QtSerialPort port(folder.path());
+    port.SetCommPort(7);
+    ASSERT_EQ(port.Open(), 0);
+    port.SetReceiveHandler([&] { port.TakeInput(); });
+    close(master);  // the far end goes away, like an adapter pulled out
+    master = -1;
+    EXPECT_TRUE(RunUntil([&] { return !port.IsOpen(); }));
+}
+
+// The link on a real port: a reply written on the far side is decoded and the next request goes
+// out, with no 1 ms tick running between replies.
+TEST_F(PtyTest, LinkRunsOnTheRealPort) {
+    SwitchState st;
+    BuildCrcTables(st);
+    FakeClock clock;
+    RecordingHost host;
+    QtSerialPort port(folder.path());
+    port.SetCommPort(7);
+    ASSERT_EQ(port.Open(), 0);
+    frmComms comms(st, port, clock, host);
+    comms.Form_Load();
+    st.FirstReadPending = false;
+    comms.send_packet();
+    EXPECT_EQ(Hex(ReadMaster(8)), "01 03 00 00 00 7D 85 EB");
+
+    std::string reply = Bytes({1, 3, 250});
+    for (int i = 0; i < 125; ++i) reply += Bytes({0, i});
+    reply = WithCrc(st, reply);
+    ASSERT_EQ(write(master, reply.data(), 100), 100);
+    // Let part of it arrive and sit, well inside the wait a started reply is granted.
+    QElapsedTimer wait;
+    wait.start();
+    while (wait.elapsed() < 10) QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+    EXPECT_TRUE(comms.Timer2Running());
+    EXPECT_EQ(st.CommsStep, 0);
+    ASSERT_EQ(write(master, reply.data() + 100, reply.size() - 100), static_cast<ssize_t>(reply.size() - 100));
+    EXPECT_TRUE(RunUntil([&] { return st.CommsStep == 1; }));
+    EXPECT_EQ(st.SettingsImage[124], 124);
+    EXPECT_EQ(Hex(ReadMaster(8)), "01 03 00 7D 00 22 55 CB");
+    EXPECT_FALSE(comms.Timer2Running());
+}
+
+}  // namespace sw::test
