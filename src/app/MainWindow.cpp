@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -73,7 +75,7 @@ void CentreForm(QWidget* form) {
     if (!screen) return;
     QRect r = screen->availableGeometry();
     QSize s = form->frameGeometry().size();
-    form->move(r.left() + (r.width() - s.width()) / 2, r.top() + (r.height() - s.height()) / 2);
+    form->move(r.left() + std::max(0, (r.width() - s.width()) / 2), r.top() + std::max(0, (r.height() - s.height()) / 2));
 }
 
 MainWindow::MainWindow(const AppServices& services, QWidget* parent)

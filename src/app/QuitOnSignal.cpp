@@ -25,7 +25,7 @@ void QuitOnTerminationSignals() {
         char c;
         ssize_t r = ::read(g_fds[1], &c, 1);
         (void)r;
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);  // no closing of windows: nothing to ask
     });
     struct sigaction sa {};
     sa.sa_handler = OnSignal;

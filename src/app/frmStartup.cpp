@@ -1,6 +1,8 @@
 #include "app/frmStartup.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <cmath>
@@ -121,7 +123,10 @@ void frmStartup::Command1_Click() {
     hide();
     if (handedOver_) return;
     handedOver_ = true;
-    main_.resize(main_.sizeHint().expandedTo(QSize(960, 700)));
+    QSize size = main_.sizeHint().expandedTo(QSize(960, 700));
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(16, 48));
+    main_.resize(size);
     CentreForm(&main_);
     main_.show();
     main_.GoOffline();
