@@ -1,4 +1,5 @@
-// Runs switchsim for a test: in a fresh temporary folder (or a given one), with extra arguments,
+// Runs switchsim for a test: in a fresh temporary folder (or a given one), which is also its
+// current folder so relative paths in the arguments land there, with extra arguments,
 // waits until it is ready and talks to it over its standard input. Plain POSIX, so it needs no
 // Qt event loop; every wait has a time limit. The simulator is stopped when this goes away (and
 // also if the test program dies, through the parent-death signal).
@@ -138,6 +139,7 @@ private:
             return;
         }
         const pid_t parent = getpid();
+        const char* folderPath = folder_.c_str();
         pid_ = fork();
         if (pid_ < 0) {
             error_ = std::string("fork: ") + std::strerror(errno);
@@ -146,6 +148,7 @@ private:
         if (pid_ == 0) {
             prctl(PR_SET_PDEATHSIG, SIGTERM);
             if (getppid() != parent) _exit(127);
+            if (chdir(folderPath) != 0) _exit(127);
             dup2(in[1], STDIN_FILENO);
             dup2(out[1], STDOUT_FILENO);
             execv(cargv[0], cargv.data());
