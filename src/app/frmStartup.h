@@ -27,6 +27,7 @@ public:
     // Polled while the splash waits: ends the pause at the third clock-second boundary.
     void CheckPause();
     bool PauseRunning() const { return pause_.isActive(); }
+    bool HandedOver() const { return handedOver_; }
 
     QLabel* Label2;
     std::array<QLabel*, 2> Labelversion{};
