@@ -1,6 +1,7 @@
 #include "PtyLink.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -125,6 +126,10 @@ void PtyLink::Close() {
     }
     CloseTerminal();
     link_.clear();
+}
+
+void PtyLink::ReleaseClaim() const {
+    if (slave_ >= 0) ioctl(slave_, TIOCNXCL);
 }
 
 long PtyLink::Baud() const {

@@ -27,6 +27,10 @@ public:
     const std::string& Link() const { return link_; }
     // The line speed the client has set, in bits per second (0 when unknown).
     long Baud() const;
+    // Lifts a client's exclusive claim on the terminal. Serial libraries claim it when they open
+    // a port and give it up when they close it; a client that dies in between would otherwise
+    // lock every later one out, because the simulator keeps the terminal alive.
+    void ReleaseClaim() const;
 
 private:
     bool MakeTerminal(std::string& error);

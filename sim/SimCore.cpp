@@ -58,9 +58,13 @@ std::optional<std::vector<uint8_t>> SimCore::TakeFirmware() {
 }
 
 std::string SimCore::Handle(const std::string& frame) {
-    if (!CrcOk(frame)) return {};
+    if (!CrcOk(frame)) {
+        ++stats.badFrames;
+        return {};
+    }
     const uint8_t address = ByteAt(frame, 0), function = ByteAt(frame, 1);
     if (address > 2) return {};  // another slave's request
+    ++stats.requests;
     if (function == kWriteCoils && frame.substr(1) == kRestartCommand.substr(1) && address != 0) {
         // Restart into the loader; the controller goes quiet instead of answering.
         loader_.Enter();
@@ -184,8 +188,15 @@ std::vector<std::string> SimCore::OnWire(std::vector<std::string> replies, bool 
     std::uniform_real_distribution<double> chance(0.0, 1.0);
     for (auto& r : replies) {
         if (r.empty() || faults.silent) continue;
-        if (faults.drop > 0 && chance(faultRng_) < faults.drop) continue;
-        if (modbus && faults.corrupt > 0 && chance(faultRng_) < faults.corrupt) r.back() ^= 0x5A;
+        if (faults.drop > 0 && chance(faultRng_) < faults.drop) {
+            ++stats.lost;
+            continue;
+        }
+        if (modbus && faults.corrupt > 0 && chance(faultRng_) < faults.corrupt) {
+            r.back() ^= 0x5A;
+            ++stats.lost;
+        }
+        ++stats.replies;
         out.push_back(std::move(r));
     }
     return out;

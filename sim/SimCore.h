@@ -34,6 +34,14 @@ struct Faults {
     bool loaderSilent = false;  // the loader never answers
 };
 
+// What the controller has seen and said since it started.
+struct SimStats {
+    long requests = 0;   // requests with a good CRC for this controller
+    long badFrames = 0;  // messages dropped for a bad CRC or as unframeable
+    long replies = 0;    // replies and loader answers that went out
+    long lost = 0;       // replies dropped or corrupted on purpose
+};
+
 class SimCore {
 public:
     explicit SimCore(uint32_t seed = 1);
@@ -58,6 +66,7 @@ public:
     std::vector<std::string> LoadSaved(const std::string& text);
 
     Faults faults;
+    SimStats stats;
     // Makes saved settings last: called with the whole saved set after every save; returning
     // false fails the save (exception 4). Without it, saves last until the process ends.
     std::function<bool(const std::string& savedText)> persist;

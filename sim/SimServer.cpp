@@ -130,9 +130,13 @@ void SimServer::WriteFirmware(const std::vector<uint8_t>& memory) {
 
 void SimServer::Run(const volatile std::sig_atomic_t& stop, int input, int wake) {
     std::string pendingInput;
-    Clock::time_point last = Clock::now(), lastByte = last - std::chrono::seconds(1);
+    Clock::time_point last = Clock::now(), lastByte = last - std::chrono::seconds(1), lastRelease = last;
     while (!stop && !quit_) {
         Clock::time_point now = Clock::now();
+        if (now - lastRelease >= std::chrono::milliseconds(250)) {
+            pty_.ReleaseClaim();
+            lastRelease = now;
+        }
         // Short waits while a message may be half in, or output is due soon.
         auto wait = std::chrono::milliseconds(now - lastByte < std::chrono::milliseconds(100) ? 2 : 20);
         if (!queue_.empty()) {
@@ -208,6 +212,11 @@ std::vector<std::string> SimServer::Command(const std::string& raw) {
         if (!value) return {"ERR set: value must be 0 to 65535"};
         core_.Set(static_cast<int>(*reg), static_cast<uint16_t>(*value));
         return {"OK set " + std::to_string(*reg) + " " + std::to_string(core_.Holding(static_cast<int>(*reg)))};
+    }
+    if (cmd == "stats") {
+        const SimStats& s = core_.stats;
+        return {"OK stats requests=" + std::to_string(s.requests) + " replies=" + std::to_string(s.replies) +
+                " bad=" + std::to_string(s.badFrames) + " lost=" + std::to_string(s.lost)};
     }
     if (cmd == "mode") return {std::string("OK mode ") + (core_.InLoader() ? "loader" : "normal")};
     if (cmd == "reopen") {

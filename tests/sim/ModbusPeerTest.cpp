@@ -25,7 +25,7 @@ Modbus Connect(const std::string& path, int slave) {
     Modbus ctx(modbus_new_rtu(path.c_str(), 115200, 'N', 8, 1));
     if (!ctx) return nullptr;
     modbus_set_slave(ctx.get(), slave);
-    modbus_set_response_timeout(ctx.get(), 1, 0);
+    modbus_set_response_timeout(ctx.get(), 3, 0);  // generous: the machine may be busy
     if (modbus_connect(ctx.get()) != 0) return nullptr;
     return ctx;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <modbus.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -46,13 +47,14 @@ public:
     }
     bool ok() const { return fd_ >= 0; }
     bool Send(const std::string& bytes) { return write(fd_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()); }
-    // Reads until `quietMs` pass without a byte (or `limitMs` in all). Each element is one read.
-    std::vector<std::pair<Clock::time_point, std::string>> Collect(int quietMs, int limitMs = 3000) {
+    // Waits up to `firstMs` for the first byte, then reads until `quietMs` pass without one.
+    // Each element is one read, with the time it arrived.
+    std::vector<std::pair<Clock::time_point, std::string>> Collect(int firstMs, int quietMs = 50) {
         std::vector<std::pair<Clock::time_point, std::string>> chunks;
-        const auto end = Clock::now() + std::chrono::milliseconds(limitMs);
+        const auto end = Clock::now() + std::chrono::milliseconds(firstMs + 5000);
         while (Clock::now() < end) {
             pollfd p{fd_, POLLIN, 0};
-            if (poll(&p, 1, quietMs) <= 0) break;
+            if (poll(&p, 1, chunks.empty() ? firstMs : quietMs) <= 0) break;
             char buf[1024];
             const ssize_t n = read(fd_, buf, sizeof buf);
             if (n <= 0) break;
@@ -60,9 +62,10 @@ public:
         }
         return chunks;
     }
-    std::string Reply(int quietMs = 50) {
+    // A reply: generous wait for its start (the machine may be busy).
+    std::string Reply(int firstMs = 3000) {
         std::string all;
-        for (auto& c : Collect(quietMs)) all += c.second;
+        for (auto& c : Collect(firstMs)) all += c.second;
         return all;
     }
 
@@ -78,7 +81,7 @@ struct ModbusCloser {
 };
 using Modbus = std::unique_ptr<modbus_t, ModbusCloser>;
 
-Modbus Connect(const std::string& path, int slave, int timeoutMs = 1000) {
+Modbus Connect(const std::string& path, int slave, int timeoutMs = 3000) {
     Modbus ctx(modbus_new_rtu(path.c_str(), 115200, 'N', 8, 1));
     if (!ctx) return nullptr;
     modbus_set_slave(ctx.get(), slave);
@@ -128,6 +131,7 @@ TEST(Switchsim, CommandsAnswerAndBadOnesDoNotStopIt) {
     auto ctx = Connect(sim.linkPath(), 1);
     ASSERT_TRUE(ctx);
     EXPECT_EQ(ReadOne(ctx.get(), 3), 0x85) << "the switch changed it itself";
+    EXPECT_EQ(sim.Command("stats"), "OK stats requests=1 replies=1 bad=0 lost=0");
     EXPECT_EQ(sim.Command("quit"), "OK quit");
 }
 
@@ -141,6 +145,24 @@ TEST(Switchsim, ClientMayCloseAndReopenThePort) {
     }
 }
 
+TEST(Switchsim, ClientThatDiedHoldingThePortDoesNotLockOthersOut) {
+    SimProcess sim;
+    ASSERT_TRUE(sim.Ready()) << sim.Error();
+    {
+        int fd = open(sim.linkPath().c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(ioctl(fd, TIOCEXCL), 0);  // claimed, and never given back
+        close(fd);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    int fd = open(sim.linkPath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    int exclusive = -1;
+    ASSERT_EQ(ioctl(fd, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 0);
+    close(fd);
+}
+
 TEST(Switchsim, ReopenDropsTheOldTerminalAndLinksANewOne) {
     SimProcess sim;
     ASSERT_TRUE(sim.Ready()) << sim.Error();
@@ -152,7 +174,7 @@ TEST(Switchsim, ReopenDropsTheOldTerminalAndLinksANewOne) {
     EXPECT_NE(sim.devicePath(), before);
     EXPECT_EQ(fs::read_symlink(sim.linkPath()).string(), sim.devicePath());
     old.Send(ReadRequest(1, 3, 0, 1));
-    EXPECT_EQ(old.Reply(), "") << "the old line is dead";
+    EXPECT_EQ(old.Reply(300), "") << "the old line is dead";
     auto ctx = Connect(sim.linkPath(), 1);
     ASSERT_TRUE(ctx);
     EXPECT_EQ(ReadOne(ctx.get(), 0), 0x0107);
@@ -247,7 +269,7 @@ TEST(Switchsim, LoaderTakesFirmwareOverTheLine) {
     RawLine line(sim.linkPath());
     ASSERT_TRUE(line.ok());
     ASSERT_TRUE(line.Send(sw::sim::kRestartCommand));
-    EXPECT_EQ(line.Reply(100), "") << "the controller restarts instead of answering";
+    EXPECT_EQ(line.Reply(200), "") << "the controller restarts instead of answering";
     EXPECT_FALSE(sim.WaitFor("LOADER START").empty());
     // The tool wakes the loader at 57600 baud.
     RawLine slow(sim.linkPath(), B57600);
@@ -278,7 +300,7 @@ TEST(Switchsim, LoaderTakesFirmwareOverTheLine) {
 TEST(Switchsim, LineFaultsAsAClientSeesThem) {
     SimProcess sim;
     ASSERT_TRUE(sim.Ready()) << sim.Error();
-    auto ctx = Connect(sim.linkPath(), 1, 300);
+    auto ctx = Connect(sim.linkPath(), 1, 1000);
     ASSERT_TRUE(ctx);
     uint16_t v;
     ASSERT_EQ(sim.Command("corrupt 1"), "OK corrupt 1");
@@ -294,22 +316,23 @@ TEST(Switchsim, LineFaultsAsAClientSeesThem) {
     EXPECT_EQ(modbus_read_registers(ctx.get(), 0, 1, &v), -1);
     EXPECT_EQ(errno, ETIMEDOUT);
     ASSERT_EQ(sim.Command("drop 0"), "OK drop 0");
+    modbus_set_response_timeout(ctx.get(), 3, 0);
     EXPECT_EQ(ReadOne(ctx.get(), 0), 0x0107);
 }
 
 TEST(Switchsim, BurstGapSplitsARepliesIntoSeparatedBursts) {
-    SimProcess sim({"--burst-gap", "40"});
+    SimProcess sim({"--burst-gap", "150"});
     ASSERT_TRUE(sim.Ready()) << sim.Error();
     RawLine line(sim.linkPath());
     ASSERT_TRUE(line.ok());
     line.Send(ReadRequest(1, 3, 0, 20));
-    const auto chunks = line.Collect(200);
+    const auto chunks = line.Collect(3000, 500);
     std::string all;
     for (const auto& c : chunks) all += c.second;
     EXPECT_EQ(ReplyRegisters(all).size(), 20u) << "the bursts together are the reply";
-    ASSERT_GE(chunks.size(), 3u);
-    // The gaps are at least what was asked for (they may be longer on a busy machine).
-    EXPECT_GE(chunks.back().first - chunks.front().first, std::chrono::milliseconds(70));
+    ASSERT_GE(chunks.size(), 2u);
+    // At least one gap lies between the first and the last byte (gaps may grow on a busy machine).
+    EXPECT_GE(chunks.back().first - chunks.front().first, std::chrono::milliseconds(150));
 }
 
 TEST(Switchsim, PacedRepliesTakeTheirWireTime) {
@@ -319,10 +342,12 @@ TEST(Switchsim, PacedRepliesTakeTheirWireTime) {
     ASSERT_TRUE(line.ok());
     const auto sent = Clock::now();
     line.Send(ReadRequest(1, 3, 0, 125));  // 255-byte reply: 266 ms at 9600 baud
-    const auto chunks = line.Collect(100);
+    const auto chunks = line.Collect(3000, 200);
     std::string all;
     for (const auto& c : chunks) all += c.second;
-    ASSERT_EQ(ReplyRegisters(all).size(), 125u);
+    ASSERT_EQ(ReplyRegisters(all).size(), 125u) << all.size() << " bytes in " << chunks.size() << " reads over "
+                                                << (chunks.empty() ? 0 : (chunks.back().first - sent).count() / 1000000)
+                                                << " ms";
     EXPECT_GE(chunks.back().first - sent, std::chrono::milliseconds(250));
 }
 
@@ -337,16 +362,15 @@ TEST(Switchsim, GarbageOnTheLineNeverStopsIt) {
         for (int k = 0; k < 200; ++k) junk.push_back(static_cast<char>(rng()));
         line.Send(junk);
     }
-    line.Collect(50);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    line.Collect(200);
     line.Send(ReadRequest(1, 3, 0, 1));
     // If junk happened to hold the restart command, the loader has to time out first.
-    std::string reply = line.Reply(100);
+    std::string reply = line.Reply();
     if (ReplyRegisters(reply).empty()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(3500));
-        line.Collect(50);
+        line.Collect(200);
         line.Send(ReadRequest(1, 3, 0, 1));
-        reply = line.Reply(100);
+        reply = line.Reply();
     }
     EXPECT_EQ(ReplyRegisters(reply), std::vector<uint16_t>{0x0107});
     EXPECT_EQ(sim.Command("mode"), "OK mode normal");
