@@ -23,6 +23,13 @@ void OnSignal(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::cout << sw::sim::kUsage
+                  << "commands on standard input: silent on|off, drop P, corrupt P, burst-gap MS,\n"
+                     "  refuse-writes CODE|off, loader-refuse on|off, loader-silent on|off, pace on|off,\n"
+                     "  turnaround MS, dump, set REG VALUE, stats, mode, reopen, quit\n";
+        return 0;
+    }
     std::string error;
     auto options = sw::sim::ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {
