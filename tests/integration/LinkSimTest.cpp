@@ -50,7 +50,8 @@ template <typename Done>
 bool RunUntil(Done done, int timeoutMs) {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    // The link's 100 ms watchdog wakes the loop at least that often.
+    while (!done() && t.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return done();
 }
 

@@ -1,0 +1,221 @@
+// The link's poll cycle against the simulated switch sending at the wire rate: how close the
+// cycle comes to what the line allows, and what the link costs in processor time while polling
+// and while the switch is silent.
+//
+//   link_bench [--cycles N] [--idle-seconds S] [--turnaround MS] [--unpaced]
+//
+// --unpaced lets the simulator answer as fast as the pseudo-terminal carries bytes: what is left
+// of the cycle is the two programs' own reaction time.
+#include <time.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "link/Comms.h"
+#include "link/Crc.h"
+#include "link/Messages.h"
+#include "platform/QtSerialPort.h"
+#include "support/RecordingHost.h"
+#include "support/SimProcess.h"
+
+namespace {
+
+using namespace sw;
+
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+// Counts poll cycles and follows the offline and online states as the program's frame does.
+class BenchHost : public test::RecordingHost {
+public:
+    explicit BenchHost(SwitchState& st) : st_(st) {}
+    int cycles = 0;
+    bool online = false;
+    void RefreshDisplay() override {
+        if (st_.CommsStep == 0) ++cycles;  // the refresh after the last poll step
+        online = true;
+    }
+    void GoOffline() override {
+        ++offlines;
+        if (!online) return;
+        online = false;
+        st_.CommsStep = 0;
+        st_.FirstReadPending = true;
+        st_.WarmUpCycles = 10;
+    }
+
+private:
+    SwitchState& st_;
+};
+
+// Runs the event loop until `done` or the time is up. Sleeps between events: the link's own
+// 100 ms watchdog guarantees a wake-up at least that often, so nothing here adds work.
+// The real port, with the times of what passes through it: where a cycle's time goes.
+class TimedPort : public SerialPort {
+public:
+    explicit TimedPort(SerialPort& inner) : inner_(inner) {}
+    bool recording = false;
+    double waitForFirstByte = 0;  // request written -> first reply bytes taken
+    double replyOnLine = 0;       // first -> last reply bytes taken
+    double reaction = 0;          // last reply bytes taken -> next request written
+    long exchanges = 0;
+
+    int SetCommPort(int p) override { return inner_.SetCommPort(p); }
+    int CommPort() const override { return inner_.CommPort(); }
+    int SetSettings(const std::string& s) override { return inner_.SetSettings(s); }
+    std::string Settings() const override { return inner_.Settings(); }
+    int SetRTSEnable(bool on) override { return inner_.SetRTSEnable(on); }
+    int Open() override { return inner_.Open(); }
+    void Close() override { inner_.Close(); }
+    bool IsOpen() const override { return inner_.IsOpen(); }
+    void Write(const std::string& bytes) override {
+        const qint64 now = clock_.nsecsElapsed();
+        if (recording && written_ >= 0 && first_ >= 0) {
+            waitForFirstByte += (first_ - written_) / 1e6;
+            replyOnLine += (last_ - first_) / 1e6;
+            reaction += (now - last_) / 1e6;
+            ++exchanges;
+        }
+        written_ = now;
+        first_ = last_ = -1;
+        inner_.Write(bytes);
+    }
+    std::string TakeInput() override {
+        std::string in = inner_.TakeInput();
+        if (!in.empty()) {
+            last_ = clock_.nsecsElapsed();
+            if (first_ < 0) first_ = last_;
+        }
+        return in;
+    }
+    void SetReceiveHandler(std::function<void()> h) override { inner_.SetReceiveHandler(std::move(h)); }
+
+private:
+    SerialPort& inner_;
+    QElapsedTimer clock_ = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    qint64 written_ = -1, first_ = -1, last_ = -1;
+};
+
+template <typename Done>
+bool RunUntil(Done done, double seconds) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < seconds * 1000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return done();
+}
+
+// Bytes of one poll cycle on the line: the eleven requests and their replies.
+long CycleBytes() {
+    long bytes = 0;
+    for (int step = 0; step <= 10; ++step) bytes += 8 + 5 + 2 * PollRegisterCount(step);
+    return bytes;
+}
+
+int Fail(const char* what) {
+    std::fprintf(stderr, "link_bench: %s\n", what);
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int cycles = 100;
+    double idleSeconds = 10;
+    int turnaroundMs = 0;
+    bool paced = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (i + 1 < argc && a == "--cycles") cycles = std::atoi(argv[++i]);
+        else if (i + 1 < argc && a == "--idle-seconds") idleSeconds = std::atof(argv[++i]);
+        else if (i + 1 < argc && a == "--turnaround") turnaroundMs = std::atoi(argv[++i]);
+        else if (a == "--unpaced") paced = false;
+        else {
+            std::fprintf(stderr, "usage: link_bench [--cycles N] [--idle-seconds S] [--turnaround MS] [--unpaced]\n");
+            return 2;
+        }
+    }
+    if (cycles < 1 || idleSeconds <= 0 || turnaroundMs < 0) return Fail("counts must be positive");
+
+    QCoreApplication app(argc, argv);
+    std::vector<std::string> simArgs = {"--turnaround", std::to_string(turnaroundMs)};
+    if (paced) simArgs.push_back("--pace");
+    test::SimProcess sim(simArgs);
+    if (!sim.Ready()) return Fail(sim.Error().c_str());
+
+    SwitchState st;
+    BuildCrcTables(st);
+    SystemClock clock;
+    BenchHost host(st);
+    QtSerialPort serial(sim.folder());
+    TimedPort port(serial);
+    port.SetCommPort(sim.port());
+    port.SetRTSEnable(true);
+    if (port.Open() != 0) return Fail("cannot open the simulator's port");
+    frmComms comms(st, port, clock, host);
+    comms.Form_Load();
+    comms.SetTimer1Enabled(true);
+    st.FirstReadPending = true;
+    st.WarmUpCycles = 10;
+
+    // Warm up: the first cycles fill the image and settle the line.
+    if (!RunUntil([&] { return host.cycles >= 5; }, 30)) return Fail("the link does not complete poll cycles");
+
+    const int start = host.cycles;
+    port.recording = true;
+    const double cpu0 = CpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    if (!RunUntil([&] { return host.cycles >= start + cycles; }, cycles * 2.0 + 10)) return Fail("polling stalled");
+    const double wallSeconds = wall.nsecsElapsed() / 1e9;
+    const double cpuSeconds = CpuSeconds() - cpu0;
+    port.recording = false;
+
+    const long bytes = CycleBytes();
+    const double lineMs = bytes * 10.0 / 115200.0 * 1000.0;
+    const double limitMs = lineMs + 11.0 * turnaroundMs;
+    const double cycleMs = wallSeconds * 1000.0 / cycles;
+    std::printf("poll cycle          %8.2f ms  (mean of %d cycles)\n", cycleMs, cycles);
+    std::printf("physical limit      %8.2f ms  (%ld bytes x 10 bits at 115200 baud = %.2f ms, + 11 x %d ms turnaround)\n",
+                limitMs, bytes, lineMs, turnaroundMs);
+    std::printf("ratio               %8.3f     (goal: 1.10 or less)\n", cycleMs / limitMs);
+    if (port.exchanges > 0) {
+        const double per = 11.0 / port.exchanges;  // per cycle of eleven exchanges
+        std::printf("  of which          %8.2f ms  request sent -> first reply bytes received\n", port.waitForFirstByte * per);
+        std::printf("                    %8.2f ms  first -> last reply bytes received\n", port.replyOnLine * per);
+        std::printf("                    %8.2f ms  last reply bytes -> next request sent (this link)\n", port.reaction * per);
+    }
+    std::printf("CPU per cycle       %8.3f ms  (%.2f%% of a core while polling)\n", cpuSeconds * 1000.0 / cycles,
+                100.0 * cpuSeconds / wallSeconds);
+
+    // Idle: the switch stops answering; the link sends one request a second, goes offline
+    // after three and keeps asking.
+    if (sim.Command("silent on").rfind("OK", 0) != 0) return Fail("the simulator does not take commands");
+    RunUntil([] { return false; }, 0.5);
+    const double idleCpu0 = CpuSeconds();
+    wall.restart();
+    RunUntil([] { return false; }, idleSeconds);
+    const double idleWall = wall.nsecsElapsed() / 1e9;
+    const double idleCpu = CpuSeconds() - idleCpu0;
+    std::printf("idle CPU            %8.3f%%    of a core over %.1f s with the switch silent (goal: under 1%%)\n",
+                100.0 * idleCpu / idleWall, idleWall);
+    std::printf("offline after silence: %s\n", host.offlines > 0 ? "yes" : "NO");
+    // Both programs share the machine with whatever else runs: late wake-ups of either show
+    // up as time before and between the reply's bytes.
+    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+        char line[128] = {};
+        if (std::fgets(line, sizeof line, f)) std::printf("load average        %s", line);
+        std::fclose(f);
+    }
+    return 0;
+}
