@@ -43,7 +43,7 @@ public:
             folder_ = pattern;
             ownFolder_ = true;
         } else {
-            folder_ = folder;
+            folder_ = std::filesystem::absolute(folder).string();  // it also becomes the current folder
         }
         Launch(std::move(args));
     }
