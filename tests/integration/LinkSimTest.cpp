@@ -57,15 +57,20 @@ bool RunUntil(Done done, int timeoutMs) {
 
 class LinkSimTest : public ::testing::Test {
 protected:
-    SimProcess sim;
+    std::unique_ptr<SimProcess> simProcess;
     SwitchState st;
     SystemClock clock;
     OnlineHost host{st};
     std::unique_ptr<QtSerialPort> port;
     std::unique_ptr<frmComms> comms;
 
+    // Options of the simulator for this test.
+    virtual std::vector<std::string> SimArgs() const { return {}; }
+
     void SetUp() override {
         EnsureQApplication();
+        simProcess = std::make_unique<SimProcess>(SimArgs());
+        SimProcess& sim = *simProcess;
         ASSERT_TRUE(sim.Ready()) << sim.Error();
         BuildCrcTables(st);
         port = std::make_unique<QtSerialPort>(sim.folder());
@@ -81,7 +86,9 @@ protected:
     void TearDown() override {
         comms.reset();
         port.reset();
+        simProcess.reset();
     }
+    SimProcess& Sim() { return *simProcess; }
     // Poll cycles completed since the start.
     int Cycles() const { return host.cycles; }
 };
@@ -94,7 +101,7 @@ TEST_F(LinkSimTest, FullPollCyclesMirrorTheSwitch) {
     EXPECT_EQ(host.offlines, 1) << "only the start";
 
     // The settings registers do not change by themselves: the image must equal them.
-    const std::vector<int> regs = sim.Registers();
+    const std::vector<int> regs = Sim().Registers();
     ASSERT_EQ(regs.size(), 301u);
     for (int r = 0; r <= 158; ++r) EXPECT_EQ(st.SettingsImage[r], regs[r]) << "register " << r;
     for (int i = 0; i < 34; ++i) {
@@ -131,7 +138,7 @@ TEST_F(LinkSimTest, WriteReachesTheSwitch) {
 TEST_F(LinkSimTest, SilentSwitchGoesOfflineAndComesBack) {
     ASSERT_TRUE(RunUntil([&] { return Cycles() >= 1; }, 10000));
     ASSERT_TRUE(host.online);
-    ASSERT_EQ(sim.Command("silent on").rfind("OK", 0), 0u);
+    ASSERT_EQ(Sim().Command("silent on").rfind("OK", 0), 0u);
     QElapsedTimer silent;
     silent.start();
     ASSERT_TRUE(RunUntil([&] { return !host.online; }, 8000));
@@ -141,21 +148,40 @@ TEST_F(LinkSimTest, SilentSwitchGoesOfflineAndComesBack) {
     EXPECT_EQ(host.offlines, 2);
     EXPECT_TRUE(port->IsOpen()) << "closed and opened again";
 
-    ASSERT_EQ(sim.Command("silent off").rfind("OK", 0), 0u);
+    ASSERT_EQ(Sim().Command("silent off").rfind("OK", 0), 0u);
     ASSERT_TRUE(RunUntil([&] { return host.online; }, 5000)) << "back online once it answers";
     EXPECT_EQ(host.onlines, 2);
     ASSERT_TRUE(RunUntil([&] { return Cycles() >= 1; }, 10000));
-    EXPECT_EQ(st.SettingsImage[128], sim.Registers().at(128));
+    EXPECT_EQ(st.SettingsImage[128], Sim().Registers().at(128));
 }
 
 TEST_F(LinkSimTest, LineThatGoesAwayIsFoundAgain) {
     ASSERT_TRUE(RunUntil([&] { return Cycles() >= 1; }, 10000));
     // The terminal is replaced under the same name, as when an adapter is unplugged and back.
-    ASSERT_EQ(sim.Command("reopen").rfind("OK", 0), 0u);
+    ASSERT_EQ(Sim().Command("reopen").rfind("OK", 0), 0u);
     ASSERT_TRUE(RunUntil([&] { return !host.online; }, 8000));
     ASSERT_TRUE(RunUntil([&] { return host.online; }, 8000));
     const int before = Cycles();
     EXPECT_TRUE(RunUntil([&] { return Cycles() > before; }, 10000));
+}
+
+}  // namespace sw::test
+
+namespace sw::test {
+
+// Replies that reach the PC in three bursts 20 ms apart (a slow adapter or a busy machine) are
+// still taken whole: the beginning of a reply waits for its rest.
+class LinkSimBurstTest : public LinkSimTest {
+protected:
+    std::vector<std::string> SimArgs() const override { return {"--burst-gap", "20"}; }
+};
+
+TEST_F(LinkSimBurstTest, RepliesInBurstsAreTakenWhole) {
+    ASSERT_TRUE(RunUntil([&] { return Cycles() >= 2; }, 15000)) << "cycles: " << Cycles();
+    EXPECT_EQ(host.offlines, 1) << "only the start";
+    const std::vector<int> regs = Sim().Registers();
+    ASSERT_EQ(regs.size(), 301u);
+    for (int r = 0; r <= 158; ++r) EXPECT_EQ(st.SettingsImage[r], regs[r]) << "register " << r;
 }
 
 }  // namespace sw::test
