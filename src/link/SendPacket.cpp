@@ -6,7 +6,9 @@
 namespace sw {
 
 void frmComms::send_packet() {
-    if (st_.RequestedStep != kNoRequestedStep) {
+    // A step asked for while the download exchange runs waits for its end: switching away
+    // in the middle would leave the controller in its loader and the line at the loader's speed.
+    if (st_.RequestedStep != kNoRequestedStep && !InDownload()) {
         st_.CommsStep = st_.RequestedStep;
         st_.RequestedStep = kNoRequestedStep;
     }

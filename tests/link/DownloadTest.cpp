@@ -169,6 +169,22 @@ TEST_F(DownloadTest, SilenceNeverTakesTheLinkOffline) {
     EXPECT_EQ(st.NoReplyCount, 2) << "silent seconds of the exchange are not counted";
 }
 
+// A page switch during the exchange asks for a poll step; it waits until the exchange is over.
+TEST_F(DownloadTest, RequestedStepWaitsForTheEnd) {
+    Mark({0, 1});
+    ReachLoader();
+    st.RequestedStep = 0;
+    comms->decode_packet("K");
+    EXPECT_EQ(port.LastWritten(), Row(1));
+    EXPECT_EQ(st.RequestedStep, 0);
+    comms->decode_packet("K");
+    ExpectEnded();
+    comms->SetTimer1Enabled(true);  // the user closed the progress window
+    TickTimer1(10);
+    EXPECT_EQ(Hex(port.LastWritten()), "01 03 00 00 00 7D 85 EB");
+    EXPECT_EQ(st.RequestedStep, kNoRequestedStep);
+}
+
 TEST_F(DownloadTest, LastBlockOfTheImage) {
     Mark({768});
     ReachLoader();
