@@ -5,6 +5,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 need_packages "${BUILD_PACKAGES[@]}"
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSWITCH_TESTS=OFF >/dev/null
-cmake --build build-bench -j"$(nproc)" --target link_bench switchsim >/dev/null
+# The build's own chatter goes to a log, shown only when the build fails.
+log=build-bench/build.log
+mkdir -p build-bench
+if ! { cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSWITCH_TESTS=OFF &&
+       cmake --build build-bench -j"$(nproc)" --target link_bench switchsim; } >"$log" 2>&1; then
+    cat "$log" >&2
+    exit 1
+fi
+# Both the link and the simulator wake up for every reply: on a busy machine their late wake-ups
+# show in the cycle time (the report prints the load average next to it).
 exec build-bench/bin/link_bench "$@"
