@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 
 #include "app/MainWindow.h"
+#include "app/PortFinder.h"
 #include "files/SettingsIni.h"
 #include "pages/frmGeneral.h"
 #include "state/Bits.h"
@@ -26,23 +27,34 @@ FrmCommSetting::FrmCommSetting(MainWindow& main) : QDialog(&main), main_(main) {
     Command2 = new QPushButton("CANCEL", this);
     Command2->setObjectName("Command2");
     Command1->setDefault(true);
+    finder = new PortFinder(this);
     auto* row = new QHBoxLayout;
     row->addWidget(Label1);
     row->addWidget(Text1);
-    row->addStretch();
+    row->addSpacing(12);
+    row->addWidget(finder->opens, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(Command1);
     buttons->addWidget(Command2);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
+    layout->addWidget(finder, 1);
     layout->addLayout(buttons);
+    resize(760, 360);
+    connect(Text1, &QLineEdit::textChanged, finder, &PortFinder::ShowNumber);
+    connect(finder, &PortFinder::NumberChosen, this, [this](int n) {
+        Text1->setText(QString::number(n));
+        Text1->setFocus();
+    });
     connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(Command2, &QPushButton::clicked, this, [this] { Command2_Click(); });
 }
 
 void FrmCommSetting::Open() {
     if (!isVisible()) Text1->setText(QString::number(main_.Services().st.CommPort));
+    finder->SetFolder(QString::fromStdString(main_.Services().st.AppPath));
+    finder->Refresh();
     show();
     CentreForm(this);
     raise();
@@ -72,6 +84,7 @@ void FrmCommSetting::Command1_Click() {
     if (!code) code = s.port.Open();
     if (code) {
         main_.ReportPortError(code);
+        finder->Refresh();  // shows what the number opens now, and the fix for a refused device
         return;
     }
     main_.Comms().SetTimer1Enabled(true);

@@ -9,6 +9,7 @@
 namespace sw {
 
 class MainWindow;
+class PortFinder;
 
 class FrmCommSetting : public QDialog {
     Q_OBJECT
@@ -23,6 +24,7 @@ public:
     QLineEdit* Text1;
     QPushButton* Command1;
     QPushButton* Command2;
+    PortFinder* finder;  // what each number opens, and the serial devices present
 
 private:
     MainWindow& main_;

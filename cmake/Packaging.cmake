@@ -1,0 +1,47 @@
+# Installation and the Debian package.
+#
+#   cmake --install build [--prefix /usr/local]   installs the programs, the starter, the
+#                                                 manual, the desktop entry and the icons
+#   cpack --config build/CPackConfig.cmake        builds switchconfig_<version>_<arch>.deb
+#
+# switchconfig and switchsim install themselves (their own CMakeLists.txt); the manual and the
+# icons come from tools/.
+include(GNUInstallDirs)
+
+# Installing and packaging take what is built; they do not build the whole tree (tests and
+# benchmarks included) first. Build before installing: scripts/build.sh or cmake --build.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
+set(SWITCH_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/switchconfig)
+
+install(PROGRAMS ${CMAKE_SOURCE_DIR}/packaging/switchconfig-launch DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${SWITCH_MANUAL_PDF} DESTINATION ${SWITCH_DOC_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/switchconfig.desktop
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
+foreach(size ${SWITCH_ICON_SIZES})
+  install(FILES ${SWITCH_ICON_DIR}/${size}/switchconfig.png
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME switchconfig)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "switchconfig")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Configuration and monitoring tool for the 5183-ET Managed Switch")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Configures and monitors the five-port 5183-ET Managed Switch over its RS-232 management port: "
+    "port, VLAN, rate limit, mirroring and static MAC settings, MIB counters, learned MAC addresses, "
+    "settings files and controller software updates. Includes switchsim, a simulator of the "
+    "switch controller, and the user manual.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "switchconfig maintainers <switchconfig@localhost>")
+set(CPACK_DEBIAN_PACKAGE_SECTION net)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# The Qt 6 runtime the programs link against, and the platform plugins a desktop session
+# needs (the plugins are not a library dependency, so they are named here).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6serialport6 (>= 6.4), qt6-qpa-plugins (>= 6.4), libstdc++6 (>= 12), libc6 (>= 2.34), libgcc-s1")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "pdf-viewer")
+include(CPack)

@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# Checks the Debian package of a built tree:
+#   - cpack builds it (into a scratch folder; the build folder is only read);
+#   - it depends on the Qt runtime packages, and every shared library the programs load comes
+#     from a package it depends on (directly or through one of those);
+#   - it holds the programs, the starter, the manual, the desktop entry and the icons;
+#   - unpacked into a scratch root, the packaged starter brings the packaged program up
+#     (offscreen) in a fresh home folder, next to the packaged simulator on port 1; the program
+#     must still be running after a few seconds and end cleanly on SIGTERM.
+#
+# Usage: packaging/check-deb.sh BUILD_DIR
+# The build folder must be configured and built (switchconfig, switchsim, manual, icons).
+set -euo pipefail
+
+[ $# -eq 1 ] || { echo "usage: $0 BUILD_DIR" >&2; exit 2; }
+build=$(cd "$1" && pwd)
+[ -f "$build/CPackConfig.cmake" ] || { echo "FAIL: $build is not a configured build folder" >&2; exit 1; }
+
+tmp=$(mktemp -d "${TMPDIR:-/tmp}/check-deb.XXXXXX")
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    exec 3>&- 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# 1. Build the package.
+if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/pkg" >"$tmp/cpack.log" 2>&1; then
+    cat "$tmp/cpack.log" >&2
+    fail "cpack could not build the package"
+fi
+deb=$(find "$tmp/pkg" -maxdepth 1 -name '*.deb' | awk 'NR == 1')
+[ -n "$deb" ] || fail "cpack made no .deb"
+echo "package: $(basename "$deb")"
+
+# 2. Dependencies.
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+names=$(tr ',' '\n' <<<"$depends" | sed -e 's/(.*)//' -e 's/|.*//' -e 's/ //g' | grep -v '^$')
+for p in libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 qt6-qpa-plugins; do
+    grep -qx "$p" <<<"$names" || fail "Depends does not name $p"
+done
+
+dpkg-deb -x "$deb" "$tmp/root"
+
+# Packages the dependencies bring in themselves (one level), to judge the libraries below.
+covered=$names
+for p in $names; do
+    more=$(dpkg-query -W -f='${Depends}\n' "$p" 2>/dev/null | tr ',' '\n' | sed -e 's/(.*)//' -e 's/|.*//' -e 's/ //g' -e 's/:any$//' || true)
+    covered=$(printf '%s\n%s\n' "$covered" "$more")
+done
+for exe in switchconfig switchsim; do
+    for lib in $(objdump -p "$tmp/root/usr/bin/$exe" | awk '/NEEDED/ {print $2}'); do
+        path=$(ldconfig -p | awk -v l="$lib" '$1 == l && !found {found = $NF} END {print found}')
+        [ -n "$path" ] || fail "$exe needs $lib, which this machine does not have"
+        owner=$(dpkg -S "$(readlink -f "$path")" 2>/dev/null | awk -F: 'NR == 1 {print $1}' || true)
+        [ -n "$owner" ] || owner=$(dpkg -S "$path" 2>/dev/null | awk -F: 'NR == 1 {print $1}' || true)
+        [ -n "$owner" ] || fail "$exe needs $lib ($path), which no package owns"
+        grep -qx "$owner" <<<"$covered" || fail "$exe needs $lib from $owner, which the package does not depend on"
+    done
+done
+echo "every library the programs load comes from a dependency"
+
+# 3. Contents.
+contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
+for f in ./usr/bin/switchconfig ./usr/bin/switchsim ./usr/bin/switchconfig-launch \
+    ./usr/share/doc/switchconfig/5183.pdf ./usr/share/applications/switchconfig.desktop \
+    ./usr/share/icons/hicolor/48x48/apps/switchconfig.png ./usr/share/icons/hicolor/256x256/apps/switchconfig.png; do
+    grep -qx "$f" <<<"$contents" || fail "the package lacks $f"
+done
+[ -x "$tmp/root/usr/bin/switchconfig-launch" ] || fail "the starter is not executable"
+if command -v pdfinfo >/dev/null; then
+    pages=$(pdfinfo "$tmp/root/usr/share/doc/switchconfig/5183.pdf" | awk '/^Pages:/ {print $2}')
+    [ "${pages:-0}" -gt 0 ] || fail "the packaged manual has no pages"
+    echo "manual: $pages pages"
+fi
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$tmp/root/usr/share/applications/switchconfig.desktop" || fail "the desktop entry is not valid"
+fi
+grep -qx 'Exec=switchconfig-launch' "$tmp/root/usr/share/applications/switchconfig.desktop" ||
+    fail "the desktop entry does not start the starter"
+echo "contents complete"
+
+# 4. Start the packaged program from the packaged starter, beside the packaged simulator.
+home=$tmp/home
+work=$home/5183
+mkdir -p "$work"
+mkfifo "$tmp/sim.in"
+"$tmp/root/usr/bin/switchsim" --dir "$work" --port 1 <"$tmp/sim.in" >"$tmp/sim.out" 2>&1 &
+pids+=($!)
+exec 3>"$tmp/sim.in"
+for _ in $(seq 100); do grep -q '^READY' "$tmp/sim.out" && break; sleep 0.1; done
+grep -q '^READY' "$tmp/sim.out" || { cat "$tmp/sim.out" >&2; fail "the packaged switchsim did not start"; }
+
+mkdir -p "$tmp/runtime"
+chmod 700 "$tmp/runtime"
+HOME=$home XDG_RUNTIME_DIR=$tmp/runtime QT_QPA_PLATFORM=offscreen \
+    "$tmp/root/usr/bin/switchconfig-launch" >"$tmp/app.log" 2>&1 &
+app=$!
+pids+=($app)
+sleep 6
+if ! kill -0 "$app" 2>/dev/null; then
+    wait "$app" && rc=0 || rc=$?
+    cat "$tmp/app.log" >&2
+    fail "the packaged program ended by itself (exit $rc)"
+fi
+[ -L "$work/5183.pdf" ] || fail "the starter did not link the manual into $work"
+[ "$(readlink -f "$work/5183.pdf")" = "$(readlink -f "$tmp/root/usr/share/doc/switchconfig/5183.pdf")" ] ||
+    fail "the manual link points to $(readlink "$work/5183.pdf")"
+grep -q '^CommPort =1' "$work/settings.ini" || fail "the starter wrote no settings.ini for port 1"
+
+# The simulator counts what it was asked, when it can tell.
+echo stats >&3
+sleep 0.5
+if grep -q 'requests=' "$tmp/sim.out"; then
+    n=$(grep -o 'requests=[0-9]*' "$tmp/sim.out" | tail -1 | cut -d= -f2)
+    [ "${n:-0}" -gt 0 ] || fail "the program sent the simulator nothing"
+    echo "the program polled the simulator: $n requests"
+fi
+
+kill -TERM "$app"
+wait "$app" && rc=0 || rc=$?
+[ "$rc" -eq 0 ] || [ "$rc" -eq 143 ] || { cat "$tmp/app.log" >&2; fail "the program ended with status $rc on SIGTERM"; }
+echo "the packaged program ran and ended cleanly (status $rc)"
+echo "PASS"
