@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QSerialPortInfo>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <map>
 
 #include "platform/QtSerialPort.h"
@@ -43,10 +44,13 @@ QString OwnEntry(int number, const QString& folder) {
                                                                               : QString();
 }
 
-// Where a comN entry leads: the link's target, or the entry itself when it is a device.
+// Where a comN entry leads: the device at the end of its links, or, when that is missing, the
+// link's own target; the entry itself when it is a device.
 QString EntryTarget(const QString& path) {
     const QFileInfo info(path);
-    return info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+    if (!info.isSymLink()) return info.absoluteFilePath();
+    const QString end = info.canonicalFilePath();
+    return end.isEmpty() ? info.symLinkTarget() : end;
 }
 
 QString ShellWord(const QString& word) {
@@ -221,6 +225,11 @@ PortFinder::PortFinder(QWidget* parent) : QWidget(parent), lister_(ListSerialDev
     opens->setObjectName("PortFinderOpens");
     opens->setTextInteractionFlags(Qt::TextSelectableByMouse);
     opens->setMinimumWidth(360);
+    opens->setWordWrap(true);
+    // Room for a second line: long device names wrap, and a layout does not always grow a row
+    // for a wrapped label by itself.
+    const int twoLines = opens->fontMetrics().lineSpacing() * 2 + 4;
+    opens->setMinimumHeight(twoLines);
 
     auto* heading = new QLabel("Serial ports on this PC (double-click to choose):", this);
     refresh = new QPushButton("Refresh", this);
@@ -240,12 +249,16 @@ PortFinder::PortFinder(QWidget* parent) : QWidget(parent), lister_(ListSerialDev
     fix->setTextInteractionFlags(Qt::TextSelectableByMouse);
     fix->setStyleSheet("QLabel { color: rgb(170, 0, 0); }");
     fix->hide();
-    auto* hint = new QLabel(this);
+    detail = new QLabel(this);
+    detail->setObjectName("PortFinderDetail");
+    detail->setWordWrap(true);
+    detail->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    detail->setMinimumHeight(twoLines);
+    hint = new QLabel(this);
     hint->setObjectName("PortFinderHint");
     hint->setWordWrap(true);
     hint->setStyleSheet("QLabel { color: rgb(90, 90, 90); }");
-    hint->setText("Port n opens the link or device named comN in the program's folder if there is one, "
-                  "otherwise /dev/ttyS<n-1>. To give an adapter a number: ln -s /dev/ttyUSB0 com1");
+    SetFolder({});
 
     auto* top = new QHBoxLayout;
     top->addWidget(heading, 1);
@@ -254,6 +267,7 @@ PortFinder::PortFinder(QWidget* parent) : QWidget(parent), lister_(ListSerialDev
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(top);
     layout->addWidget(list, 1);
+    layout->addWidget(detail);
     layout->addWidget(fix);
     layout->addWidget(hint);
 
@@ -262,9 +276,18 @@ PortFinder::PortFinder(QWidget* parent) : QWidget(parent), lister_(ListSerialDev
         const int n = item->data(0, Qt::UserRole).toInt();
         if (n > 0) emit NumberChosen(n);
     });
+    connect(list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item, QTreeWidgetItem*) {
+        detail->setText(item ? item->data(5, Qt::UserRole).toString() : QString());
+    });
 }
 
-void PortFinder::SetFolder(const QString& folder) { folder_ = folder; }
+void PortFinder::SetFolder(const QString& folder) {
+    folder_ = folder;
+    const QString where = folder.isEmpty() ? QString("the program's folder") : folder;
+    hint->setText(QString("Port n opens comN in %1 when there is one (a device or a link to one: "
+                          "ln -s /dev/ttyUSB0 %2), otherwise /dev/ttyS<n-1>.")
+                      .arg(where, ShellWord(QDir(folder.isEmpty() ? "." : folder).filePath("com1"))));
+}
 
 void PortFinder::SetDeviceLister(std::function<std::vector<SerialDevice>()> lister) { lister_ = std::move(lister); }
 
@@ -277,10 +300,22 @@ void PortFinder::Refresh() {
         auto* item = new QTreeWidgetItem(list, {NumberList(row.numbers), device, row.description, row.manufacturer,
                                                 row.serialNumber, row.note});
         item->setData(0, Qt::UserRole, row.numbers.empty() ? 0 : row.numbers.front());
-        for (int c = 0; c < 6; ++c) item->setToolTip(c, row.note.isEmpty() ? device : row.note);
+        // The line under the list tells the selected line in full, so it can be read and copied.
+        QString about = device;
+        if (!row.description.isEmpty()) about += " – " + row.description;
+        if (!row.manufacturer.isEmpty()) about += ", " + row.manufacturer;
+        if (!row.serialNumber.isEmpty()) about += ", serial number " + row.serialNumber;
+        if (!row.numbers.empty()) about += QString(": port %1").arg(NumberList(row.numbers));
+        if (!row.note.isEmpty()) about += ". " + row.note;
+        item->setData(5, Qt::UserRole, about);
+        for (int c = 0; c < 6; ++c) item->setToolTip(c, about);
         if (!row.present || !row.note.isEmpty()) item->setForeground(5, QColor(170, 0, 0));
     }
-    for (int c = 0; c < 5; ++c) list->resizeColumnToContents(c);
+    for (int c = 0; c < 5; ++c) {
+        list->resizeColumnToContents(c);
+        list->setColumnWidth(c, std::min(list->columnWidth(c), c == 1 ? 260 : 180));
+    }
+    detail->clear();
     ShowNumber(lastNumberText_);
 }
 

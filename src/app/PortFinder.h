@@ -75,6 +75,8 @@ public:
     QLabel* opens;          // beside the number box: what the number opens
     QLabel* fix;            // the permission fix, when there is one
     QTreeWidget* list;      // the devices and comN entries
+    QLabel* detail;         // the selected line in full (to read and copy)
+    QLabel* hint;           // how numbers map to devices
     QPushButton* refresh;
 
 signals:

@@ -103,8 +103,9 @@ TEST_F(PortFolder, TheLineBesideTheNumberBoxSaysWhatTheNumberOpens) {
         QString expected;
     };
     const Case cases[] = {
-        {"3", "Opens com3 \u2192 " + Dev("by-id/usb-FTDI-A1") + " (FT232R USB UART, FTDI)"},
-        {" 3 ", "Opens com3 \u2192 " + Dev("by-id/usb-FTDI-A1") + " (FT232R USB UART, FTDI)"},
+        // The device at the end of the links, not the stable name in between.
+        {"3", "Opens com3 \u2192 " + Dev("ttyUSB0") + " (FT232R USB UART, FTDI)"},
+        {" 3 ", "Opens com3 \u2192 " + Dev("ttyUSB0") + " (FT232R USB UART, FTDI)"},
         {"7", "Opens com7 \u2192 " + Dev("ttyUSB9") + " (missing: is the adapter plugged in?)"},
         {"12", "Opens com12 \u2192 " + Dev("pts5")},
         {"99", "Opens /dev/ttyS98 (not on this PC)"},
@@ -202,6 +203,11 @@ TEST_F(CommFormFinder, ListsTheDevicesAndHelpsChooseTheNumber) {
     QTreeWidgetItem* added = form.finder->list->topLevelItem(1);
     EXPECT_TRUE(added->text(0).isEmpty());
     EXPECT_TRUE(added->text(5).contains("ln -s " + usb1)) << added->text(5).toStdString();
+    // Selecting the line shows it in full below the list, where the command can be copied.
+    form.finder->list->setCurrentItem(added);
+    EXPECT_TRUE(form.finder->detail->text().contains("CP2102 USB to UART Bridge"));
+    EXPECT_TRUE(form.finder->detail->text().contains("ln -s " + usb1 + " " + here.filePath("com1")))
+        << form.finder->detail->text().toStdString();
     // A line without a number chooses nothing.
     emit form.finder->list->itemDoubleClicked(added, 0);
     EXPECT_EQ(form.Text1->text().toStdString(), "4");
