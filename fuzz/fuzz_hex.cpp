@@ -1,0 +1,220 @@
+// Intel HEX files: any text, as a file on disk, through LoadHexFile.
+//
+// The first input byte chooses how the rest is used:
+//   0: the bytes are the file as they stand;
+//   1: the same, but every line that starts with ":" and holds hexadecimal digits gets the
+//      checksum its own digits call for, so the fuzzer reaches the record handling behind it;
+//   2: the bytes describe records (type, address, data); they are written as a well-formed
+//      file and the loaded image is compared with the program memory they describe.
+//
+// Always: a rejected file leaves no partial image (every block as after clearing, no block
+// marked) and was reported with the "File Error" box; an accepted file gives 69-byte block
+// records with the right header and checksum, byte values 0..255, the reset redirection in
+// place, and no block marked beyond program memory.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "state/SwitchState.h"
+#include "update/HexLoader.h"
+
+using namespace sw;
+
+namespace {
+
+class CountingDialogs : public Dialogs {
+public:
+    int boxes = 0;
+    std::string lastTitle;
+    Answer MessageBox(const std::string&, const std::string& title, Icon, Buttons) override {
+        ++boxes;
+        lastTitle = title;
+        return Answer::Ok;
+    }
+    FileChoice SaveFile(const std::string&, const std::string&, const std::string&) override { return {}; }
+    FileChoice OpenFile(const std::string&, const std::string&, const std::string&) override { return {}; }
+};
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+const char kDigits[] = "0123456789ABCDEF";
+
+// Rewrites the checksum of a record line to the one its digits call for, when it can.
+void FixChecksum(std::string& line) {
+    if (line.size() < 11 || line[0] != ':') return;
+    auto byteAt = [&](size_t pos) {
+        const int hi = HexValue(line[pos]), lo = HexValue(line[pos + 1]);
+        return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
+    };
+    const int count = byteAt(1);
+    if (count < 0) return;
+    const size_t checksumAt = 9 + 2 * static_cast<size_t>(count);
+    if (line.size() < checksumAt + 2) return;
+    int sum = 0;
+    for (size_t pos = 1; pos < checksumAt; pos += 2) {
+        const int b = byteAt(pos);
+        if (b < 0) return;
+        sum += b;
+    }
+    const int checksum = (256 - sum % 256) % 256;
+    line[checksumAt] = kDigits[checksum >> 4];
+    line[checksumAt + 1] = kDigits[checksum & 15];
+}
+
+std::string FixAllChecksums(const std::string& text) {
+    std::string out;
+    size_t from = 0;
+    while (from <= text.size()) {
+        size_t end = text.find('\n', from);
+        const bool last = end == std::string::npos;
+        if (last) end = text.size();
+        std::string line = text.substr(from, end - from);
+        const bool cr = !line.empty() && line.back() == '\r';
+        if (cr) line.pop_back();
+        FixChecksum(line);
+        out += line;
+        if (cr) out += '\r';
+        if (last) break;
+        out += '\n';
+        from = end + 1;
+    }
+    return out;
+}
+
+std::string Record(int type, int address, const std::vector<int>& data) {
+    int sum = static_cast<int>(data.size()) + (address >> 8) + (address & 255) + type;
+    std::string line = ":";
+    auto put = [&](int v) {
+        line.push_back(kDigits[(v >> 4) & 15]);
+        line.push_back(kDigits[v & 15]);
+    };
+    put(static_cast<int>(data.size()));
+    put(address >> 8);
+    put(address & 255);
+    put(type);
+    for (int d : data) {
+        put(d);
+        sum += d;
+    }
+    put((256 - sum % 256) % 256);
+    return line;
+}
+
+// Well-formed records from the input, and the program memory they describe.
+std::string DescribedFile(FuzzedDataProvider& in, std::map<int64_t, int>& memory) {
+    std::string text;
+    int64_t upper = 0;
+    const int records = in.ConsumeIntegralInRange(0, 40);
+    for (int r = 0; r < records && in.remaining_bytes() > 0; ++r) {
+        const int kind = in.ConsumeIntegralInRange(0, 7);
+        if (kind == 0) {  // extended linear address (upper 16 bits, kept below 0x8000)
+            const int hi = in.ConsumeIntegralInRange(0, 2) == 0 ? in.ConsumeIntegralInRange(0, 127) : 0;
+            const int lo = in.ConsumeIntegralInRange(0, 3) == 0 ? in.ConsumeIntegral<uint8_t>() : 0;
+            text += Record(4, 0, {hi, lo}) + "\r\n";
+            upper = int64_t{hi} * 16777216 + int64_t{lo} * 65536;
+        } else if (kind == 1) {  // records that change nothing (end of file, start addresses)
+            static const int kOther[] = {1, 2, 3, 5};
+            std::vector<int> data(in.ConsumeIntegralInRange(0, 4), 0);
+            for (int& d : data) d = in.ConsumeIntegral<uint8_t>();
+            text += Record(in.PickValueInArray(kOther), in.ConsumeIntegral<uint16_t>(), data) + "\r\n";
+        } else {
+            const int address = in.ConsumeBool() ? in.ConsumeIntegralInRange(0, 0xC040) : in.ConsumeIntegral<uint16_t>();
+            std::vector<int> data(in.ConsumeIntegralInRange(0, 65), 0);
+            for (int& d : data) d = in.ConsumeIntegral<uint8_t>();
+            text += Record(0, address, data) + (in.ConsumeBool() ? "\r\n" : "\n");
+            for (size_t k = 0; k < data.size(); ++k) memory[upper + address + static_cast<int64_t>(k)] = data[k];
+        }
+    }
+    return text;
+}
+
+void CheckCleared(const SwitchState& st) {
+    for (int n = 0; n < kImageBlocks; ++n) {
+        const auto& b = st.SoftwareImage[n];
+        FUZZ_CHECK(b[0] == 0 && b[1] == (n * 64) / 256 % 256 && b[2] == (n * 64) % 256 && b[3] == 64,
+                   "rejected file: header of block %d", n);
+        for (int k = 4; k < kBlockBytes; ++k) FUZZ_CHECK(b[k] == 255, "rejected file: block %d byte %d kept", n, k);
+    }
+    for (int w = 0; w < 49; ++w) FUZZ_CHECK(st.BlockMap[w] == 0, "rejected file: block map word %d = %d", w, st.BlockMap[w]);
+}
+
+void CheckLoaded(const SwitchState& st) {
+    for (int n = 0; n < kImageBlocks; ++n) {
+        const auto& b = st.SoftwareImage[n];
+        FUZZ_CHECK(b[0] == 0 && b[1] == (n * 64) / 256 % 256 && b[2] == (n * 64) % 256 && b[3] == 64,
+                   "header of block %d", n);
+        int sum = 0;
+        for (int k = 0; k < kBlockBytes; ++k) {
+            FUZZ_CHECK(b[k] >= 0 && b[k] <= 255, "block %d byte %d = %d", n, k, b[k]);
+            sum += b[k];
+        }
+        FUZZ_CHECK(sum % 256 == 0, "checksum of block %d", n);
+    }
+    FUZZ_CHECK(st.SoftwareImage[0][4] == 0xA0 && st.SoftwareImage[0][5] == 0xEF && st.SoftwareImage[0][6] == 0x5F &&
+                   st.SoftwareImage[0][7] == 0xF0,
+               "reset entry not redirected");
+    FUZZ_CHECK(st.BlockMap[47] & (1 << 12), "block 764 not marked");
+    FUZZ_CHECK(st.BlockMap[48] == 0, "block beyond program memory marked");
+    for (int w = 0; w < 48; ++w) FUZZ_CHECK(st.BlockMap[w] >= 0 && st.BlockMap[w] <= 0xFFFF, "block map word %d", w);
+}
+
+// The image that the described memory must give.
+void CheckAgainstMemory(const SwitchState& st, const std::map<int64_t, int>& memory) {
+    std::vector<int> mem(49152, 255);
+    std::vector<bool> marked(kImageBlocks, false);
+    for (const auto& [address, value] : memory) {
+        if (address >= 49152) continue;
+        mem[static_cast<size_t>(address)] = value;
+        marked[static_cast<size_t>(address / 64)] = true;
+    }
+    for (int i = 0; i < 4; ++i) mem[48952 + i] = mem[i];
+    mem[0] = 0xA0, mem[1] = 0xEF, mem[2] = 0x5F, mem[3] = 0xF0;
+    marked[764] = true;
+    for (int n = 0; n < 768; ++n) {
+        FUZZ_CHECK(((st.BlockMap[n / 16] >> (n % 16)) & 1) == marked[n], "block %d marked wrongly", n);
+        for (int k = 0; k < 64; ++k)
+            FUZZ_CHECK(st.SoftwareImage[n][4 + k] == mem[n * 64 + k], "address %d holds %d, the file gave %d", n * 64 + k,
+                       st.SoftwareImage[n][4 + k], mem[n * 64 + k]);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    const int mode = data[0] % 3;
+    FuzzedDataProvider in(data + 1, size - 1);
+    std::map<int64_t, int> memory;
+    std::string text;
+    if (mode == 2)
+        text = DescribedFile(in, memory);
+    else
+        text = in.ConsumeRemainingBytesAsString();
+    if (mode == 1) text = FixAllChecksums(text);
+
+    const std::string path = fuzz::WriteScratch("firmware.hex", text);
+    SwitchState* st = &fuzz::FreshState();
+    // Leftovers of an earlier load must not survive a rejected one.
+    st->SoftwareImage[3][10] = 0x12;
+    st->BlockMap[0] = 0x8;
+    CountingDialogs dialogs;
+    HexLoader loader(*st, dialogs);
+    const bool ok = loader.LoadHexFile(path);
+    if (ok) {
+        CheckLoaded(*st);
+        if (mode == 2) CheckAgainstMemory(*st, memory);
+    } else {
+        CheckCleared(*st);
+        FUZZ_CHECK(dialogs.boxes >= 1 && dialogs.lastTitle == "File Error", "rejected without the File Error box");
+        FUZZ_CHECK(mode != 2, "a well-formed file was rejected");
+    }
+    return 0;
+}

@@ -1,0 +1,444 @@
+// The receive path: whatever bytes the line delivers, in whatever bursts and gaps, at every step
+// of the link and from any state the link can be in.
+//
+// The input first sets up the link's state (step, requested step, a queued request that may
+// hold values no register can take, the dynamic MAC table position and count, counters close to
+// their freeze, download progress, port state), then is a script of events: bytes arriving
+// (raw, or with a correct CRC appended so that decoding is reached), 1 ms / 100 ms / 1 s timer
+// ticks, messages handed straight to check_crc and decode_packet, the port going away or failing
+// to reopen, the clock moving on.
+//
+// After every event it checks what must always hold: the step stays one of the link's steps,
+// every byte string written to the port is a message the link can legitimately send (a poll
+// read, a write that carries exactly a queued row whose values are all 0..65535, the restart
+// command, the wake-up byte, a block of the image), counters stay within their two halves,
+// the receive buffer never grows past a reply's size, the load slots stay 0..4; at the end, the
+// dynamic MAC list holds only well-formed entries.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <QCoreApplication>
+#include <QtGlobal>
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <set>
+
+#include "FuzzSupport.h"
+#include "link/Comms.h"
+#include "link/Crc.h"
+#include "link/Messages.h"
+#include "support/FakeClock.h"
+#include "support/FakeSerialPort.h"
+#include "support/RecordingHost.h"
+
+using namespace sw;
+
+namespace {
+
+constexpr double kHalf = 99999999;
+
+// An independent bit-by-bit CRC-16 (reflected 0xA001, start 0xFFFF): the oracle for check_crc.
+uint16_t BitwiseCrc(const std::string& s, size_t n) {
+    uint16_t crc = 0xFFFF;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= static_cast<uint8_t>(s[i]);
+        for (int b = 0; b < 8; ++b) crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : crc >> 1;
+    }
+    return crc;
+}
+
+std::string AppendCrc(const std::string& s) {
+    const uint16_t crc = BitwiseCrc(s, s.size());
+    std::string out = s;
+    out.push_back(static_cast<char>(crc & 0xFF));
+    out.push_back(static_cast<char>(crc >> 8));
+    return out;
+}
+
+bool FrameCrcOk(const std::string& m) {
+    if (m.size() < 2) return false;
+    const uint16_t crc = BitwiseCrc(m, m.size() - 2);
+    return static_cast<uint8_t>(m[m.size() - 2]) == (crc & 0xFF) && static_cast<uint8_t>(m[m.size() - 1]) == (crc >> 8);
+}
+
+bool ValidStep(int s) { return (s >= 0 && s <= 10) || s == 15 || s == 20 || (s >= 100 && s <= 102); }
+
+uint8_t B(const std::string& m, size_t i) { return static_cast<uint8_t>(m[i]); }
+
+// Values that a counter half can hold, weighted towards the carry and the freeze.
+double CounterHalf(FuzzedDataProvider& in) {
+    switch (in.ConsumeIntegralInRange<int>(0, 3)) {
+        case 0: return 0;
+        case 1: return kHalf - in.ConsumeIntegralInRange<int>(0, 20000000);
+        case 2: return kHalf;
+        default: return in.ConsumeIntegralInRange<int>(0, 99999999);
+    }
+}
+
+int32_t RegisterValue(FuzzedDataProvider& in) {
+    switch (in.ConsumeIntegralInRange<int>(0, 15)) {
+        case 0: return -1;
+        case 1: return 65536;
+        case 2: return in.ConsumeIntegral<int32_t>();
+        default: return in.ConsumeIntegralInRange<int32_t>(0, 65535);
+    }
+}
+
+using Image = decltype(SwitchState::SoftwareImage);
+
+// Every block as a cleared image holds it, with its checksum.
+const Image& BaseImage() {
+    static const Image* image = [] {
+        auto* img = new Image{};
+        for (int n = 0; n < kImageBlocks; ++n) {
+            auto& b = (*img)[n];
+            b[0] = 0;
+            b[1] = (n * 64) / 256 % 256;
+            b[2] = (n * 64) % 256;
+            b[3] = 64;
+            int sum = b[1] + b[2] + b[3];
+            for (int k = 4; k < 68; ++k) sum += b[k] = 255;
+            b[68] = (256 - sum % 256) % 256;
+        }
+        return img;
+    }();
+    return *image;
+}
+
+class Harness {
+public:
+    explicit Harness(FuzzedDataProvider& in) : in_(in), st_(&fuzz::FreshState()) {
+        BuildCrcTables(*st_);
+        SetUpState();
+        comms_ = std::make_unique<frmComms>(*st_, port_, clock_, host_);
+        initialRequested_ = st_->RequestedStep;
+        rows_ = st_->RequestTable;
+        blockMap_ = st_->BlockMap;
+        CheckAlways();
+    }
+
+    void Run() {
+        int events = 0;
+        while (in_.remaining_bytes() > 0 && events++ < 200) {
+            Event();
+            CheckAlways();
+        }
+        CheckAtEnd();
+    }
+
+private:
+    void SetUpState() {
+        SwitchState& st = *st_;
+        static const int kSteps[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 20, 100, 101, 102};
+        st.CommsStep = static_cast<int16_t>(in_.PickValueInArray(kSteps));
+        static const int kRequested[] = {kNoRequestedStep, kNoRequestedStep, kNoRequestedStep, 0, 8, 9, 15, 20};
+        st.RequestedStep = static_cast<int16_t>(in_.PickValueInArray(kRequested));
+        st.FirstReadPending = in_.ConsumeBool();
+        st.WarmUpCycles = static_cast<int16_t>(in_.ConsumeIntegralInRange(0, 10));
+        st.NoReplyCount = static_cast<int16_t>(in_.ConsumeIntegralInRange(0, 2));
+        st.TxTicks = static_cast<int16_t>(in_.ConsumeIntegralInRange(0, 9));
+        st.RxIdleTicks = static_cast<int16_t>(in_.ConsumeIntegralInRange(0, 4));
+        st.CurrentPage = static_cast<int16_t>(in_.ConsumeIntegralInRange(0, 6));
+        st.EditingEnabled = in_.ConsumeBool();
+        st.EditTime = clock_.now - std::chrono::seconds(in_.ConsumeIntegralInRange(0, 400));
+
+        // The dynamic MAC table: a position the link reaches (0, 125, 250, ...) and any count the
+        // status word can give (bit 12 clear: (W AND 4095) \ 3 + 1, at most 1366).
+        st.DynamicMacOffset = 125 * in_.ConsumeIntegralInRange(0, 50);
+        st.DynamicMacCount = in_.ConsumeIntegralInRange(0, 1366);
+
+        // Counters and totals, often right below their carry or at their freeze.
+        const int counterMode = in_.ConsumeIntegralInRange(0, 2);
+        if (counterMode > 0) {
+            for (int p = 0; p < 5; ++p) {
+                for (int k = 0; k < 32; ++k) {
+                    st.MibCounters[p].High[k] = counterMode == 2 ? kHalf : CounterHalf(in_);
+                    st.MibCounters[p].Low[k] = counterMode == 2 ? kHalf - k : CounterHalf(in_);
+                }
+            }
+            for (int i = 0; i < 10; ++i) {
+                st.MibTotals[i].High = CounterHalf(in_);
+                st.MibTotals[i].Low = CounterHalf(in_);
+            }
+        }
+        st.LoadSlot = static_cast<int16_t>(in_.ConsumeIntegralInRange(0, 4));
+        for (int p = 0; p < 5; ++p) {
+            st.PortTraffic[p].Speed = static_cast<int16_t>(in_.ConsumeIntegralInRange(0, 2));
+            st.PortTraffic[p].RxByteCount = in_.ConsumeIntegralInRange<int64_t>(0, 20000000);
+            st.PortTraffic[p].TxByteCount = in_.ConsumeIntegralInRange<int64_t>(0, 20000000);
+        }
+
+        // A queued request, sometimes with rows no register write can carry (address byte,
+        // register count or a value out of range): those must never reach the line.
+        st.RequestCount = static_cast<int16_t>(in_.ConsumeIntegralInRange(0, 6));
+        st.RequestIndex = static_cast<int16_t>(in_.ConsumeIntegralInRange(0, std::max<int>(0, st.RequestCount - 1)));
+        const int rows = in_.ConsumeIntegralInRange(1, 6);
+        for (int r = 0; r < rows; ++r) {
+            RequestRow& row = st.RequestTable[r];
+            const bool odd = in_.ConsumeIntegralInRange(0, 7) == 0;
+            row.Mode = static_cast<int16_t>(odd ? in_.ConsumeIntegralInRange(-1, 300) : in_.ConsumeIntegralInRange(1, 2));
+            row.Start = odd ? in_.ConsumeIntegral<int32_t>() : in_.ConsumeIntegralInRange(0, 65535);
+            row.Count = odd ? in_.ConsumeIntegralInRange(-2, 150) : in_.ConsumeIntegralInRange(1, 127);
+            const int n = in_.ConsumeIntegralInRange(0, 127);
+            for (int i = 0; i < n; ++i) row.Data[i] = RegisterValue(in_);
+        }
+        st.RequestFileName = "C:\\SETTINGS\\LAB.CSV";
+
+        // The software image: cleared blocks with good checksums, a few bytes changed (and their
+        // block's checksum made good again); a few blocks marked.
+        st.SoftwareImage = BaseImage();
+        const int changes = in_.ConsumeIntegralInRange(0, 8);
+        for (int c = 0; c < changes; ++c) {
+            auto& b = st.SoftwareImage[in_.ConsumeIntegralInRange(0, kImageBlocks - 1)];
+            b[in_.ConsumeIntegralInRange(4, 67)] = in_.ConsumeIntegral<uint8_t>();
+            int sum = 0;
+            for (int k = 0; k < 68; ++k) sum += b[k];
+            b[68] = (256 - sum % 256) % 256;
+        }
+        const int marks = in_.ConsumeIntegralInRange(0, 6);
+        for (int m = 0; m < marks; ++m) {
+            const int block = in_.ConsumeIntegralInRange(0, 767);
+            st.BlockMap[block / 16] |= 1 << (block % 16);
+        }
+        st.DownloadBlock = static_cast<int16_t>(in_.ConsumeIntegralInRange(0, 768));
+        st.DownloadTries = in_.ConsumeIntegralInRange(0, 4);
+        st.DownloadStartTime = clock_.now;
+        host_.progressMaximum = in_.ConsumeIntegralInRange(0, 800);
+        host_.progressValue = in_.ConsumeIntegralInRange(0, host_.progressMaximum);
+
+        port_.open = in_.ConsumeBool() || in_.ConsumeBool();
+        port_.settings = in_.ConsumeBool() ? kNormalLine : kLoaderLine;
+        host_.commSettingVisible = in_.ConsumeIntegralInRange(0, 7) == 0;
+    }
+
+    std::string Bytes() {
+        const size_t n = in_.ConsumeIntegralInRange<size_t>(0, 320);
+        return in_.ConsumeBytesAsString(n);
+    }
+
+    // A reply-shaped message for the current step (address, expected function, byte count,
+    // body from the input), so decoding is reached without the fuzzer having to find a CRC.
+    std::string ShapedReply() {
+        const int step = st_->CommsStep;
+        std::string m;
+        m.push_back(static_cast<char>(in_.ConsumeIntegralInRange(1, 2)));
+        int function = ExpectedFunction(step);
+        if (function == 0) function = in_.ConsumeIntegralInRange(0, 255);
+        if (in_.ConsumeIntegralInRange(0, 5) == 0) function |= 0x80;
+        m.push_back(static_cast<char>(function));
+        if ((function & 0x7F) == 3 || (function & 0x7F) == 4) {
+            const int regs = step <= 10 ? PollRegisterCount(step) : 125;
+            const int len = in_.ConsumeBool() ? 2 * regs : in_.ConsumeIntegralInRange(0, 2 * regs + 4);
+            m.push_back(static_cast<char>(len));
+            std::string body = in_.ConsumeBytesAsString(static_cast<size_t>(len));
+            body.resize(static_cast<size_t>(len), '\0');
+            m += body;
+        } else {
+            m += in_.ConsumeBytesAsString(in_.ConsumeIntegralInRange<size_t>(0, 6));
+        }
+        return AppendCrc(m);
+    }
+
+    void Feed(const std::string& bytes) {
+        if (port_.open) port_.Feed(bytes);  // a closed port delivers nothing
+    }
+
+    void Event() {
+        switch (in_.ConsumeIntegralInRange(0, 11)) {
+            case 0:
+                Feed(Bytes());
+                break;
+            case 1: {  // a good reply, maybe split into bursts with short gaps
+                const std::string reply = ShapedReply();
+                size_t at = 0;
+                while (at < reply.size()) {
+                    const size_t n = std::min(reply.size() - at, in_.ConsumeIntegralInRange<size_t>(1, reply.size()));
+                    Feed(reply.substr(at, n));
+                    at += n;
+                    const int gap = in_.ConsumeIntegralInRange(0, 6);
+                    for (int t = 0; t < gap; ++t) comms_->Timer2_Timer();
+                }
+                break;
+            }
+            case 2: {
+                const int ticks = in_.ConsumeIntegralInRange(1, 60);
+                for (int t = 0; t < ticks; ++t) comms_->Timer2_Timer();
+                break;
+            }
+            case 3: {
+                const int ticks = in_.ConsumeIntegralInRange(1, 12);
+                for (int t = 0; t < ticks; ++t) comms_->Timer1_Timer();
+                break;
+            }
+            case 4:
+                comms_->Timer3_Timer();
+                break;
+            case 5: {  // a whole message as the receive path hands it on
+                const std::string m = Bytes();
+                const bool ok = check_crc(*st_, m);
+                FUZZ_CHECK(ok == FrameCrcOk(m), "check_crc says %d for a %zu-byte message", ok, m.size());
+                if (ok || (st_->CommsStep >= 100 && st_->CommsStep <= 102)) comms_->decode_packet(m);
+                break;
+            }
+            case 6:
+                comms_->decode_packet(ShapedReply());
+                break;
+            case 7:
+                comms_->send_packet();
+                break;
+            case 8:  // the device goes away, or cannot be opened again for a while
+                if (in_.ConsumeBool())
+                    port_.Close();
+                else
+                    port_.openError = in_.ConsumeBool() ? PortError::Unavailable : 0;
+                break;
+            case 9:
+                clock_.Advance(std::chrono::milliseconds(in_.ConsumeIntegralInRange(0, 400000)));
+                break;
+            case 10:
+                host_.commSettingVisible = !host_.commSettingVisible;
+                break;
+            default: {  // a shaped reply with one byte damaged
+                std::string m = ShapedReply();
+                if (!m.empty()) m[in_.ConsumeIntegralInRange<size_t>(0, m.size() - 1)] ^= static_cast<char>(in_.ConsumeIntegralInRange(1, 255));
+                Feed(m);
+                break;
+            }
+        }
+    }
+
+    void CheckWritten() {
+        for (; checked_ < port_.written.size(); ++checked_) CheckMessage(port_.written[checked_]);
+    }
+
+    // Every message on the line is one the link may send, carrying only values it was given.
+    void CheckMessage(const std::string& m) {
+        FUZZ_CHECK(!m.empty(), "an empty message was written");
+        if (m == RestartCommand() || (m.size() == 1 && B(m, 0) == 0xC1)) return;
+        if (m.size() == static_cast<size_t>(kBlockBytes) && B(m, 0) == 0) {
+            const int block = (B(m, 1) * 256 + B(m, 2)) / 64;
+            FUZZ_CHECK(block < kImageBlocks, "block record for block %d", block);
+            FUZZ_CHECK((blockMap_[block / 16] >> (block % 16)) & 1, "block %d sent but not marked", block);
+            for (int k = 0; k < kBlockBytes; ++k)
+                FUZZ_CHECK(B(m, k) == st_->SoftwareImage[block][k], "block %d byte %d differs from the image", block, k);
+            return;
+        }
+        FUZZ_CHECK(m.size() >= 8 && FrameCrcOk(m), "a %zu-byte message without a good CRC", m.size());
+        const int function = B(m, 1);
+        if (function == 3) {
+            for (int s = 0; s <= 10; ++s)
+                if (m == WithCrc(crcState_, PollMessage(s, 0))) return;
+            FUZZ_CHECK(false, "a read that is no poll step");
+        }
+        if (function == 4) {
+            const int offset = B(m, 2) * 256 + B(m, 3);
+            FUZZ_CHECK(offset % 125 == 0, "dynamic MAC read at offset %d", offset);
+            FUZZ_CHECK(m == WithCrc(crcState_, PollMessage(15, offset)), "malformed dynamic MAC read");
+            return;
+        }
+        FUZZ_CHECK(function == 16, "function %d written", function);
+        const int count = B(m, 5);
+        FUZZ_CHECK(m.size() == static_cast<size_t>(9 + 2 * count) && B(m, 4) == 0 && B(m, 6) == 2 * count,
+                   "write frame of %zu bytes for %d registers", m.size(), count);
+        const int mode = B(m, 0), start = B(m, 2) * 256 + B(m, 3);
+        for (const RequestRow& row : rows_) {
+            if (row.Mode != mode || row.Start != start || row.Count != count) continue;
+            bool same = true;
+            for (int i = 0; i < count && same; ++i) same = row.Data[i] == B(m, 7 + 2 * i) * 256 + B(m, 8 + 2 * i);
+            if (same) return;
+        }
+        FUZZ_CHECK(false, "a write (address %d, start %d, %d registers) that is no queued row as it stands", mode, start, count);
+    }
+
+    void CheckAlways() {
+        const SwitchState& st = *st_;
+        CheckWritten();
+        FUZZ_CHECK(ValidStep(st.CommsStep), "CommsStep %d", st.CommsStep);
+        FUZZ_CHECK(st.RequestedStep == kNoRequestedStep || st.RequestedStep == initialRequested_, "RequestedStep %d",
+                   st.RequestedStep);
+        FUZZ_CHECK(st.RxBuffer.size() <= kMaxReplyBytes, "RxBuffer holds %zu bytes", st.RxBuffer.size());
+        FUZZ_CHECK(st.DynamicMacOffset >= 0 && st.DynamicMacOffset <= 65535 && st.DynamicMacOffset % 125 == 0,
+                   "DynamicMacOffset %d", st.DynamicMacOffset);
+        FUZZ_CHECK(st.DynamicMacCount >= 0 && st.DynamicMacCount <= 1366, "DynamicMacCount %d", st.DynamicMacCount);
+        FUZZ_CHECK(st.LoadSlot >= 0 && st.LoadSlot < 5, "LoadSlot %d", st.LoadSlot);
+        FUZZ_CHECK(st.NoReplyCount >= 0 && st.NoReplyCount < 3, "NoReplyCount %d", st.NoReplyCount);
+        FUZZ_CHECK(st.RequestIndex >= 0 && st.RequestIndex <= 6, "RequestIndex %d", st.RequestIndex);
+        FUZZ_CHECK(st.DownloadTries >= 0 && st.DownloadTries <= 5, "DownloadTries %d", st.DownloadTries);
+        FUZZ_CHECK(st.DownloadBlock >= 0 && st.DownloadBlock <= kImageBlocks, "DownloadBlock %d", st.DownloadBlock);
+        FUZZ_CHECK(port_.settings == kNormalLine || port_.settings == kLoaderLine, "line settings %s",
+                   port_.settings.c_str());
+        for (int p = 0; p < 5; ++p) {
+            for (int k = 0; k < 32; ++k) {
+                const double h = st.MibCounters[p].High[k], l = st.MibCounters[p].Low[k];
+                FUZZ_CHECK(h >= 0 && h <= kHalf && l >= 0 && l <= kHalf, "port %d counter %d = %.0f/%.0f", p + 1, k, h, l);
+            }
+            FUZZ_CHECK(st.MibCounters[p].High[32] == 0 && st.MibCounters[p].Low[32] == 0, "counter 32 written");
+            for (int s = 0; s < 6; ++s) {
+                FUZZ_CHECK(st.PortTraffic[p].TxLoad[s] >= 0 && st.PortTraffic[p].TxLoad[s] <= 100, "TxLoad %d",
+                           st.PortTraffic[p].TxLoad[s]);
+                FUZZ_CHECK(st.PortTraffic[p].RxLoad[s] >= 0 && st.PortTraffic[p].RxLoad[s] <= 100, "RxLoad %d",
+                           st.PortTraffic[p].RxLoad[s]);
+            }
+        }
+        for (int i = 0; i < 10; ++i) {
+            const double h = st.MibTotals[i].High, l = st.MibTotals[i].Low;
+            FUZZ_CHECK(h >= 0 && h <= kHalf && l >= 0 && l <= kHalf, "total %d = %.0f/%.0f", i, h, l);
+        }
+        FUZZ_CHECK(st.MibTotals[10].High == 0 && st.MibTotals[10].Low == 0, "total 10 written");
+    }
+
+    void CheckAtEnd() {
+        const SwitchState& st = *st_;
+        for (const DynamicMacEntry& e : st.DynamicMacList) {
+            FUZZ_CHECK(e.Port >= 0 && e.Port <= 7, "dynamic MAC port %d", e.Port);
+            FUZZ_CHECK((e.Fid >= 0 && e.Fid <= 15) || e.Fid == 55, "dynamic MAC FID %d", e.Fid);
+            FUZZ_CHECK(e.Address.empty() || e.Address.size() == 17, "dynamic MAC address '%s'", e.Address.c_str());
+        }
+        FUZZ_CHECK(st.UnitName.size() <= 18, "unit name of %zu characters", st.UnitName.size());
+        if (!st.UnitName.empty())
+            FUZZ_CHECK(st.UnitName.front() != ' ' && st.UnitName.back() != ' ', "unit name not trimmed");
+        for (char c : st.UnitName) FUZZ_CHECK(c == ' ' || static_cast<uint8_t>(c) > 32, "control character in the unit name");
+    }
+
+    FuzzedDataProvider& in_;
+    SwitchState* st_;
+    static SwitchState& crcState_;
+    test::FakeSerialPort port_;
+    test::FakeClock clock_;
+    test::RecordingHost host_;
+    std::unique_ptr<frmComms> comms_;
+    int initialRequested_ = kNoRequestedStep;
+    std::array<RequestRow, 6> rows_{};
+    decltype(SwitchState::BlockMap) blockMap_{};
+    size_t checked_ = 0;
+};
+
+// CRC tables for building the expected poll messages (kept apart from the state under test).
+SwitchState& CrcOnlyState() {
+    static SwitchState* s = [] {
+        auto* p = new SwitchState;
+        BuildCrcTables(*p);
+        return p;
+    }();
+    return *s;
+}
+SwitchState& Harness::crcState_ = CrcOnlyState();
+
+void QuietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    // The link's timers need an application object, as in the program; its event loop is never
+    // run here except where the link itself lets pending events run (reopening the port).
+    static QCoreApplication app(*argc, *argv);
+    qInstallMessageHandler(QuietMessages);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzedDataProvider in(data, size);
+    auto h = std::make_unique<Harness>(in);
+    h->Run();
+    return 0;
+}
