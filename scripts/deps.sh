@@ -16,5 +16,8 @@ need_packages() {
 # What building the program and its tests needs.
 BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-serialport-dev libgl-dev
     libgtest-dev libgmock-dev libmodbus-dev binutils srecord)
+# The manual is laid out with a real font at build time; its tests read it back with poppler,
+# and the package check validates the desktop entry.
+BUILD_PACKAGES+=(fonts-dejavu-core poppler-utils desktop-file-utils)
 # What showing the program on a machine without a screen needs.
 SCREEN_PACKAGES=(xvfb xauth imagemagick fonts-dejavu-core)

@@ -8,6 +8,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
 #include <QFont>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
@@ -304,6 +305,11 @@ int main(int argc, char* argv[]) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: mkmanual <manual.md> <output.pdf>\n");
         return 2;
+    }
+    // Without a font the text would be missing from the pages, a manual that only looks made.
+    if (QFontDatabase::families().isEmpty()) {
+        std::fprintf(stderr, "mkmanual: no fonts are installed (Debian: fonts-dejavu-core)\n");
+        return 1;
     }
     QFile in(QString::fromLocal8Bit(argv[1]));
     if (!in.open(QIODevice::ReadOnly)) {
