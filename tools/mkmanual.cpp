@@ -57,6 +57,11 @@ void Prepare(QTextDocument& doc, QPdfWriter& writer, const QSizeF& page) {
     doc.setDocumentMargin(0);
 }
 
+bool IsCode(const QTextBlock& b) {
+    const QTextBlockFormat f = b.blockFormat();
+    return b.isValid() && (f.hasProperty(QTextFormat::BlockCodeFence) || f.nonBreakableLines());
+}
+
 // Readable spacing: room above headings and between paragraphs, a new page for every
 // top-level heading after the first, and framed tables.
 void Style(QTextDocument& doc) {
@@ -72,6 +77,12 @@ void Style(QTextDocument& doc) {
         } else if (level > 1) {
             f.setTopMargin(level == 2 ? 22 : 14);
             f.setBottomMargin(6);
+        } else if (IsCode(b)) {
+            // The lines of a code block sit together on a light grey ground.
+            f.setTopMargin(IsCode(b.previous()) ? 0 : 2);
+            f.setBottomMargin(IsCode(b.next()) ? 0 : 8);
+            f.setLeftMargin(6);
+            f.setBackground(QColor(242, 242, 242));
         } else {
             f.setBottomMargin(f.bottomMargin() < 6 ? 6 : f.bottomMargin());
         }
@@ -167,7 +178,7 @@ QTextBlock FindBadSplit(QTextDocument& doc, qreal pageHeight) {
         if (QTextTable* table = c.currentTable()) {
             if (b.position() != table->firstPosition()) continue;  // judge each table once
             const QRectF r = layout->frameBoundingRect(table);
-            if (r.height() < pageHeight * 0.4 && PageOf(r.top(), pageHeight) != PageOf(r.bottom() - 1, pageHeight)) {
+            if (r.height() < pageHeight * 0.6 && PageOf(r.top(), pageHeight) != PageOf(r.bottom() - 1, pageHeight)) {
                 // The table's introduction (a heading, a line ending in ':') moves with it.
                 QTextBlock anchor = b;
                 QTextBlock prev = doc.findBlock(table->firstPosition() - 1);
@@ -176,6 +187,18 @@ QTextBlock FindBadSplit(QTextDocument& doc, qreal pageHeight) {
                     anchor = prev;
                     prev = prev.previous();
                 }
+                if (!BreaksBefore(anchor)) return anchor;
+            }
+            continue;
+        }
+        if (IsCode(b) && !IsCode(b.previous())) {
+            // A short code block stays on one page, with the line that introduces it.
+            QTextBlock last = b;
+            while (IsCode(last.next())) last = last.next();
+            const qreal top = layout->blockBoundingRect(b).top();
+            const qreal bottom = layout->blockBoundingRect(last).bottom();
+            if (bottom - top < pageHeight * 0.4 && PageOf(top, pageHeight) != PageOf(bottom - 1, pageHeight)) {
+                const QTextBlock anchor = Anchor(b);
                 if (!BreaksBefore(anchor)) return anchor;
             }
             continue;
