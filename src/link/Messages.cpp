@@ -90,7 +90,8 @@ std::string AckSubject(const SwitchState& st) {
     const RequestRow& row = st.RequestTable[0];
     if (row.Count == 1) {
         if (row.Start == 1) return "START COMMAND";
-        return "PORT " + std::to_string((row.Start - 29) / 16 + 1) + (row.Data[0] == 136 ? " OFF" : " ON") +
+        // Wide arithmetic: a row refused as unsendable may hold any start register.
+        return "PORT " + std::to_string((int64_t{row.Start} - 29) / 16 + 1) + (row.Data[0] == 136 ? " OFF" : " ON") +
                " COMMAND";
     }
     if (st.RequestCount < 4) {

@@ -126,6 +126,8 @@ TEST_F(LinkTest, UnsendableRowsAreReportedNotSent) {
         {"value above 16 bits", 1, 0, 96, 65536, 0, "FAILED TO SEND GENERAL SETTINGS, INVALID VALUES"},
         {"register beyond 16 bits", 1, 70000, 96, 0, 0, "FAILED TO SEND GENERAL SETTINGS, INVALID VALUES"},
         {"row beyond the table", 1, 0, 96, 0, 6, "FAILED TO SEND GENERAL SETTINGS, INVALID VALUES"},
+        {"command register far below 0", 1, INT32_MIN, 1, 0, 0,
+         "FAILED TO SEND PORT -134217728 ON COMMAND, INVALID VALUES"},
     };
     for (const Case& c : cases) {
         port.written.clear();
