@@ -4,6 +4,8 @@
 #   - it depends on the Qt runtime packages, and every shared library the programs load comes
 #     from a package it depends on (directly or through one of those);
 #   - it holds the programs, the starter, the manual, the desktop entry and the icons;
+#   - the starter makes the working folder, a first settings.ini and the manual link, and keeps
+#     what the user has there;
 #   - unpacked into a scratch root, the packaged starter brings the packaged program up
 #     (offscreen) in a fresh home folder, next to the packaged simulator on port 1; the program
 #     must still be running after a few seconds and end cleanly on SIGTERM.
@@ -87,7 +89,35 @@ grep -qx 'Exec=switchconfig-launch' "$tmp/root/usr/share/applications/switchconf
     fail "the desktop entry does not start the starter"
 echo "contents complete"
 
-# 4. Start the packaged program from the packaged starter, beside the packaged simulator.
+# 4. The starter on its own, with a stand-in program that reports where and how it was started.
+fake=$tmp/fake
+mkdir -p "$fake/bin" "$fake/share/doc/switchconfig" "$fake/home"
+cp "$tmp/root/usr/bin/switchconfig-launch" "$fake/bin/"
+printf '%%PDF-1.4 stand-in\n' >"$fake/share/doc/switchconfig/5183.pdf"
+printf '#!/bin/sh\necho "ran in $(pwd) with $*"\n' >"$fake/bin/switchconfig"
+chmod +x "$fake/bin/switchconfig"
+out=$(HOME=$fake/home "$fake/bin/switchconfig-launch" --flag)
+[ "$out" = "ran in $fake/home/5183 with --flag" ] || fail "starter: $out"
+[ "$(readlink -f "$fake/home/5183/5183.pdf")" = "$(readlink -f "$fake/share/doc/switchconfig/5183.pdf")" ] ||
+    fail "starter: no manual link"
+[ "$(cat "$fake/home/5183/settings.ini")" = "$(printf '; Initialisation file for Managed Switch Software\r\n;Comm Port to use (normally 1 on a laptop)\r\nCommPort =1\r')" ] ||
+    fail "starter: first settings.ini differs"
+# The user's own settings and own manual file stay; a link left dangling is renewed.
+printf 'CommPort =3\r\n' >"$fake/home/5183/settings.ini"
+rm "$fake/home/5183/5183.pdf"
+echo mine >"$fake/home/5183/5183.pdf"
+HOME=$fake/home "$fake/bin/switchconfig-launch" >/dev/null
+[ "$(cat "$fake/home/5183/settings.ini")" = "$(printf 'CommPort =3\r')" ] || fail "starter rewrote settings.ini"
+[ "$(cat "$fake/home/5183/5183.pdf")" = mine ] || fail "starter replaced the user's own 5183.pdf"
+rm "$fake/home/5183/5183.pdf"
+ln -s "$fake/nowhere.pdf" "$fake/home/5183/5183.pdf"
+HOME=$fake/home "$fake/bin/switchconfig-launch" >/dev/null
+[ -e "$fake/home/5183/5183.pdf" ] || fail "starter left a dangling manual link"
+out=$(HOME=$fake/home SWITCHCONFIG_DIR="$fake/other place" "$fake/bin/switchconfig-launch")
+[ "$out" = "ran in $fake/other place with " ] || fail "starter ignored SWITCHCONFIG_DIR: $out"
+echo "starter: working folder, first settings.ini, manual link, user files kept"
+
+# 5. Start the packaged program from the packaged starter, beside the packaged simulator.
 home=$tmp/home
 work=$home/5183
 mkdir -p "$work"
