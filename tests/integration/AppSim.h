@@ -39,10 +39,13 @@ class AppSim : public ::testing::Test {
 protected:
     // Extra simulator options for a test (before SetUp).
     virtual std::vector<std::string> SimArgs() { return {}; }
+    // A folder for the simulator that outlives it (before SetUp); empty: a fresh one of its own.
+    // A kept folder lets a test restart the simulator on its saved state (RestartSim).
+    virtual std::string SimFolder() { return {}; }
 
     void SetUp() override {
         EnsureQApplication();
-        sim = std::make_unique<SimProcess>(SimArgs());
+        sim = std::make_unique<SimProcess>(SimArgs(), 1, SimFolder());
         ASSERT_TRUE(sim->Ready()) << sim->Error();
         std::ofstream(sim->folder() + "/settings.ini", std::ios::binary) << "CommPort =1\r\n";
         oldDir = QDir::currentPath();
@@ -60,6 +63,16 @@ protected:
         port.reset();
         QDir::setCurrent(oldDir);
         sim.reset();
+    }
+    // Stops the simulator and starts it again in the same (kept) folder with the same options,
+    // as a switch that is powered off and on. The program finds it again through the port link
+    // in that folder once it has noticed the silence and reopened its port.
+    bool RestartSim() {
+        const std::string folder = SimFolder();
+        if (folder.empty() || folder != sim->folder()) return false;
+        sim.reset();
+        sim = std::make_unique<SimProcess>(SimArgs(), 1, folder);
+        return sim->Ready();
     }
     QString Caption() const { return window->general->Label17->text(); }
     bool Online() const {

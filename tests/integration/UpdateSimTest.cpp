@@ -1,0 +1,211 @@
+// The controller software update from the whole program to the simulated switch: a HEX file made
+// by objcopy lands in the controller byte for byte; a loader that refuses every block or never
+// answers ends the download with its reason; every way out restores the line and polling.
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <cstdlib>
+#include <random>
+#include <set>
+
+#include "AppSim.h"
+#include "files/TempDir.h"
+#include "link/Comms.h"
+#include "update/FrmDownload.h"
+
+namespace sw::test {
+
+namespace {
+
+constexpr int kProgramBytes = 49152;   // program memory 0 to 0xBFFF, as the controller keeps it
+constexpr int kResetCopy = 48952;      // where the program's own first four bytes are kept
+const uint8_t kLoaderJump[4] = {0xA0, 0xEF, 0x5F, 0xF0};
+
+std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+
+class UpdateWithSimulator : public AppSim {
+protected:
+    std::vector<std::string> SimArgs() override {
+        std::vector<std::string> args = {"--firmware-out", "firmware.bin"};
+        for (auto& a : LoaderArgs()) args.push_back(a);
+        return args;
+    }
+    // The loader's misbehaviour for a test.
+    virtual std::vector<std::string> LoaderArgs() { return {}; }
+
+    std::string InFolder(const std::string& name) const { return sim->folder() + "/" + name; }
+
+    // `size` random program bytes from address 0 and the HEX file objcopy makes of them.
+    void MakeHex(size_t size, const std::string& hexName, std::string& program) {
+        std::mt19937 random(5183u + static_cast<unsigned>(size));
+        program.resize(size);
+        for (char& c : program) c = static_cast<char>(random() % 256);
+        const std::string bin = InFolder("program.bin");
+        WriteBytes(bin, program);
+        const std::string command =
+            "objcopy -I binary -O ihex " + Quoted(bin) + " " + Quoted(InFolder(hexName)) + " 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command << " (binutils must be installed)";
+    }
+
+    // "&Update Switch Software", the password, the file and "Yes" to the confirmation.
+    void StartUpdate(const std::string& hexName) {
+        window->RequestSoftwareUpdate();
+        ASSERT_TRUE(window->password->isVisible());
+        ASSERT_EQ(window->password->Mode(), "UPDATE");
+        dialogs.files.push_back(FileChoice{true, InFolder(hexName), hexName});
+        dialogs.answers.push_back(Answer::Yes);
+        window->password->pw_text->setText(kPassword);
+        window->password->Command2_Click();
+        ASSERT_TRUE(dialogs.files.empty());
+        ASSERT_EQ(dialogs.fileAsks.size(), 1u);
+        EXPECT_EQ(dialogs.fileAsks[0].title, "Select file to download to the chip");
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_EQ(dialogs.boxes[0].title, "Confirm Software Download");
+        EXPECT_EQ(dialogs.boxes[0].buttons, Buttons::YesNo);
+        ASSERT_EQ(st->CommsStep, 100);
+        const FrmDownload& d = *window->download;
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_FALSE(d.Command1->isEnabled());
+        EXPECT_EQ(d.Label3->text(), "0%");
+        EXPECT_EQ(d.ProgressBar1->value(), 0);
+        EXPECT_EQ(d.Label1->text().toStdString(), "Downloading " + hexName + " to the switch,\nPlease wait!");
+        EXPECT_TRUE(WaitStatusEndsWith(" -:- DOWNLOADING " + hexName + " TO THE SWITCH", 100)) << Status();
+    }
+
+    // Runs until the link has ended the exchange (the window's timer started), watching the line
+    // speed, the Overview's online state and the exchange's step texts meanwhile.
+    bool WaitExchangeEnd(int timeoutMs) {
+        const FrmDownload& d = *window->download;
+        const bool ended = RunUntil(
+            [&] {
+                speeds.insert(port->Settings());
+                wentOffline = wentOffline || !Online();
+                steps.insert(d.Label2->text().toStdString());
+                return d.Timer1->isActive() || d.Command1->isEnabled();
+            },
+            timeoutMs);
+        sinceEnd.start();
+        return ended;
+    }
+
+    // "OK" once it is enabled; then polling must run again at the normal line speed.
+    void CloseAndExpectPolling() {
+        FrmDownload& d = *window->download;
+        EXPECT_FALSE(d.Command1->isEnabled()) << "OK is enabled only 2.5 s after the end";
+        ASSERT_TRUE(RunUntil([&] { return d.Command1->isEnabled(); }, 6000));
+        EXPECT_GE(sinceEnd.elapsed(), 2000);
+        EXPECT_FALSE(window->Comms().Timer1Enabled());
+        d.Command1_Click();
+        EXPECT_FALSE(d.isVisible());
+        EXPECT_TRUE(window->Comms().Timer1Enabled());
+        ASSERT_TRUE(WaitFreshCycle(15000));
+        ASSERT_TRUE(WaitFreshCycle(15000));
+        EXPECT_TRUE(Online()) << Caption().toStdString();
+        EXPECT_EQ(port->Settings(), kNormalLine);
+        EXPECT_EQ(sim->Command("mode"), "OK mode normal");
+    }
+
+    void ExpectExchangeKeptOnline() {
+        EXPECT_TRUE(speeds.count(kLoaderLine)) << "the loader is spoken to at 57600 baud";
+        EXPECT_EQ(port->Settings(), kNormalLine);
+        EXPECT_FALSE(wentOffline) << "went offline during the download";
+        EXPECT_FALSE(window->Comms().Timer1Enabled());
+        EXPECT_TRUE(steps.count("RESETTING SWITCH CONTROLLER"));
+    }
+
+    std::set<std::string> speeds, steps;
+    bool wentOffline = false;
+    QElapsedTimer sinceEnd;
+};
+
+TEST_F(UpdateWithSimulator, ObjcopyFileLandsInTheControllerByteForByte) {
+    ASSERT_TRUE(WaitOnline()) << Caption().toStdString();
+    // Blocks 0 to 625, the last one partly given, and block 764 with the kept reset bytes.
+    std::string program;
+    ASSERT_NO_FATAL_FAILURE(MakeHex(40037, "5183-random.hex", program));
+    ASSERT_NO_FATAL_FAILURE(StartUpdate("5183-random.hex"));
+    const int blocks = 626 + 1;
+    EXPECT_EQ(window->download->ProgressBar1->maximum(), blocks);
+
+    ASSERT_TRUE(WaitExchangeEnd(90000)) << window->download->Label2->text().toStdString();
+    const FrmDownload& d = *window->download;
+    EXPECT_TRUE(QRegularExpression("^SOFTWARE DOWNLOAD COMPLETED IN [0-9]+ SECONDS$").match(d.Label2->text()).hasMatch())
+        << d.Label2->text().toStdString();
+    EXPECT_EQ(d.Label3->text(), "100%");
+    EXPECT_EQ(d.ProgressBar1->value(), blocks);
+    EXPECT_TRUE(Status().size() > 8 && Status().substr(8) == " -:- SOFTWARE DOWNLOAD COMPLETED") << Status();
+    ExpectExchangeKeptOnline();
+
+    // The loader restarts the controller after its quiet time and hands over what it was given.
+    EXPECT_FALSE(sim->WaitFor("LOADER END " + std::to_string(blocks), 10000).empty());
+    ASSERT_FALSE(sim->WaitFor("FIRMWARE ", 10000).empty());
+    const std::string firmware = ReadBytes(InFolder("firmware.bin"));
+    ASSERT_EQ(firmware.size(), static_cast<size_t>(kProgramBytes));
+    std::string want(kProgramBytes, static_cast<char>(0xFF));
+    std::copy(program.begin(), program.end(), want.begin());
+    for (int i = 0; i < 4; ++i) {
+        want[static_cast<size_t>(kResetCopy + i)] = program[static_cast<size_t>(i)];
+        want[static_cast<size_t>(i)] = static_cast<char>(kLoaderJump[i]);
+    }
+    int wrong = 0;
+    for (int a = 0; a < kProgramBytes; ++a)
+        if (firmware[static_cast<size_t>(a)] != want[static_cast<size_t>(a)] && ++wrong <= 10)
+            ADD_FAILURE() << "address " << a << ": " << (firmware[static_cast<size_t>(a)] & 0xFF) << " instead of "
+                          << (want[static_cast<size_t>(a)] & 0xFF);
+    EXPECT_EQ(wrong, 0);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(static_cast<uint8_t>(firmware[static_cast<size_t>(i)]), kLoaderJump[i]) << i;
+        EXPECT_EQ(firmware[static_cast<size_t>(kResetCopy + i)], program[static_cast<size_t>(i)]) << i;
+    }
+
+    ASSERT_NO_FATAL_FAILURE(CloseAndExpectPolling());
+}
+
+struct LoaderFault {
+    const char* option;
+    const char* reason;  // Label1 at the end
+    const char* status;
+};
+
+class UpdateFailsWithSimulator : public UpdateWithSimulator, public ::testing::WithParamInterface<LoaderFault> {
+protected:
+    std::vector<std::string> LoaderArgs() override { return {GetParam().option}; }
+};
+
+TEST_P(UpdateFailsWithSimulator, EndsWithTheReasonAndPollsAgain) {
+    ASSERT_TRUE(WaitOnline()) << Caption().toStdString();
+    std::string program;
+    ASSERT_NO_FATAL_FAILURE(MakeHex(100, "5183-small.hex", program));
+    ASSERT_NO_FATAL_FAILURE(StartUpdate("5183-small.hex"));
+    EXPECT_EQ(window->download->ProgressBar1->maximum(), 3);
+
+    ASSERT_TRUE(WaitExchangeEnd(30000)) << window->download->Label2->text().toStdString();
+    const FrmDownload& d = *window->download;
+    EXPECT_EQ(d.Label1->text().toStdString(), GetParam().reason);
+    EXPECT_EQ(d.Label2->text(), "DOWNLOAD ABORTED!");
+    EXPECT_EQ(d.Label3->text(), "0%");
+    EXPECT_EQ(d.ProgressBar1->value(), 0);
+    EXPECT_TRUE(Status().size() > 8 && Status().substr(8) == std::string(" -:- ") + GetParam().status) << Status();
+    ExpectExchangeKeptOnline();
+
+    // Nothing was accepted, so the controller is handed no new program.
+    EXPECT_FALSE(sim->WaitFor("LOADER END 0", 10000).empty());
+    for (const auto& line : sim->Output()) EXPECT_NE(line.rfind("FIRMWARE", 0), 0u) << line;
+    ASSERT_NO_FATAL_FAILURE(CloseAndExpectPolling());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loader, UpdateFailsWithSimulator,
+    ::testing::Values(LoaderFault{"--loader-refuse", "DOWNLOAD RETRY LIMIT REACHED",
+                                  "SOFTWARE DOWNLOAD FAILED (RETRY LIMIT REACHED)"},
+                      LoaderFault{"--loader-silent", "CANNOT COMMUNICATE WITH THE SWITCH CONTROLLER",
+                                  "SOFTWARE DOWNLOAD FAILED (CANNOT COMMUNICATE)"}),
+    [](const ::testing::TestParamInfo<LoaderFault>& info) {
+        return std::string(info.param.option).find("refuse") != std::string::npos ? "Refusing" : "Silent";
+    });
+
+}  // namespace
+}  // namespace sw::test
