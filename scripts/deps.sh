@@ -21,3 +21,5 @@ BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-serialport-dev
 BUILD_PACKAGES+=(fonts-dejavu-core poppler-utils desktop-file-utils)
 # What showing the program on a machine without a screen needs.
 SCREEN_PACKAGES=(xvfb xauth imagemagick fonts-dejavu-core)
+# What the fuzz targets need: clang with libFuzzer and the sanitizer runtimes.
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
