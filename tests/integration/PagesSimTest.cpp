@@ -224,7 +224,8 @@ TEST_F(MirroringSave, SaveKeepsTheMirrorSettingsInTheSwitch) {
     }
     for (const auto& [reg, value] : expected) EXPECT_EQ(saved[reg], value) << "register " << reg;
     for (const auto& [reg, value] : saved) {
-        if (reg < 96) EXPECT_EQ(value, after[reg]) << "register " << reg;
+        if (reg >= 96) continue;
+        EXPECT_EQ(value, after[reg]) << "register " << reg;
     }
 }
 
@@ -293,6 +294,8 @@ struct RefusalCase {
     std::function<QString(MainWindow&)> shown;  // the edited control as the user sees it
     const char* status;
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
 class RefusedWrite : public PagesWithSimulator, public ::testing::WithParamInterface<RefusalCase> {};
 
