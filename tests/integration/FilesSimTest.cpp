@@ -96,6 +96,10 @@ void ExpectSwitchHolds(const std::vector<int>& sim, const Registers& file, const
     EXPECT_EQ(wrong, 0) << what;
 }
 
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 std::string Upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
@@ -157,7 +161,7 @@ protected:
                 const std::string s = Status();
                 const size_t cut = s.find(" -:- ");
                 if (cut != std::string::npos) shown.insert(s.substr(cut + 5));
-                const bool acknowledged = s.size() >= text.size() && s.compare(s.size() - text.size(), text.size(), text) == 0;
+                const bool acknowledged = EndsWith(s, text);
                 if (acknowledged && st->CommsStep == 20) early = true;
                 return acknowledged && st->CommsStep != 20;
             },
@@ -314,6 +318,49 @@ TEST_F(FilesWithSimulator, BrokenFilesSendNothing) {
         EXPECT_EQ(sim->Registers(), before);
     }
     EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+// A switch that cannot keep what it is told to save: it refuses the unit name row (always a save),
+// and the rows after it are dropped.
+class FilesWithUnsavingSimulator : public FilesWithSimulator {
+protected:
+    std::vector<std::string> SimArgs() override { return {"--state", "no-such-folder/switch-state.txt"}; }
+};
+
+TEST_F(FilesWithUnsavingSimulator, RefusedRowEndsTheRequestWithOneFailure) {
+    ASSERT_TRUE(WaitOnline()) << Caption().toStdString();
+    ASSERT_NO_FATAL_FAILURE(WaitImageCaughtUp());
+    const std::string path = kept.File("refused.csv");
+    ASSERT_NO_FATAL_FAILURE(Save(path, "refused.csv"));
+    const Registers file = ReadSettingsFile(path);
+    ASSERT_EQ(file.size(), 192u);
+    ASSERT_NO_FATAL_FAILURE(SetSim(kOwnSettings));
+
+    ASSERT_EQ(sim->Command("turnaround 150"), "OK turnaround 150");
+    ASSERT_NO_FATAL_FAILURE(OpenWithPassword(1, path, "refused.csv"));
+    std::set<std::string> shown;
+    bool early = false;
+    const std::string failure = "FAILED TO SEND " + Upper(path) + ", ERROR=4";
+    ASSERT_TRUE(WaitAcknowledgement(failure, shown, early)) << Status();
+    EXPECT_FALSE(early);
+    shown.erase("EDITING VALUES ENABLED");
+    EXPECT_EQ(shown, std::set<std::string>{failure});
+    sim->Command("turnaround 0");
+
+    // The main settings went in, the unit name is applied but not kept, and the tables after the
+    // refusal were never sent.
+    bool wrote = false;
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        ASSERT_TRUE(RunUntil([&] { wrote = wrote || st->CommsStep == 20; return st->CommsStep == 10; }, 10000));
+        ASSERT_TRUE(RunUntil([&] { wrote = wrote || st->CommsStep == 20; return st->CommsStep == 0; }, 10000));
+    }
+    EXPECT_FALSE(wrote) << "the dropped rows went out later";
+    const std::vector<int> regs = sim->Registers();
+    ExpectSwitchHolds(regs, file, {{0, 95}, {110, 127}}, "rows up to the refusal");
+    EXPECT_EQ(regs[172], 0x1122);
+    EXPECT_EQ(regs[175], 0x0024);
+    EXPECT_EQ(regs[260], 7);
+    EXPECT_TRUE(EndsWith(Status(), failure)) << Status();
 }
 
 }  // namespace

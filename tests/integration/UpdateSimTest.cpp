@@ -26,6 +26,10 @@ const uint8_t kLoaderJump[4] = {0xA0, 0xEF, 0x5F, 0xF0};
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
+bool EndsWithText(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 class UpdateWithSimulator : public AppSim {
 protected:
     std::vector<std::string> SimArgs() override {
@@ -52,6 +56,7 @@ protected:
 
     // "&Update Switch Software", the password, the file and "Yes" to the confirmation.
     void StartUpdate(const std::string& hexName) {
+        const size_t asks = dialogs.fileAsks.size(), boxes = dialogs.boxes.size();
         window->RequestSoftwareUpdate();
         ASSERT_TRUE(window->password->isVisible());
         ASSERT_EQ(window->password->Mode(), "UPDATE");
@@ -60,11 +65,11 @@ protected:
         window->password->pw_text->setText(kPassword);
         window->password->Command2_Click();
         ASSERT_TRUE(dialogs.files.empty());
-        ASSERT_EQ(dialogs.fileAsks.size(), 1u);
-        EXPECT_EQ(dialogs.fileAsks[0].title, "Select file to download to the chip");
-        ASSERT_EQ(dialogs.boxes.size(), 1u);
-        EXPECT_EQ(dialogs.boxes[0].title, "Confirm Software Download");
-        EXPECT_EQ(dialogs.boxes[0].buttons, Buttons::YesNo);
+        ASSERT_EQ(dialogs.fileAsks.size(), asks + 1);
+        EXPECT_EQ(dialogs.fileAsks.back().title, "Select file to download to the chip");
+        ASSERT_EQ(dialogs.boxes.size(), boxes + 1);
+        EXPECT_EQ(dialogs.boxes.back().title, "Confirm Software Download");
+        EXPECT_EQ(dialogs.boxes.back().buttons, Buttons::YesNo);
         ASSERT_EQ(st->CommsStep, 100);
         const FrmDownload& d = *window->download;
         EXPECT_TRUE(d.isVisible());
@@ -84,6 +89,7 @@ protected:
                 speeds.insert(port->Settings());
                 wentOffline = wentOffline || !Online();
                 steps.insert(d.Label2->text().toStdString());
+                wroteDuring = wroteDuring || st->CommsStep == 20;
                 return d.Timer1->isActive() || d.Command1->isEnabled();
             },
             timeoutMs);
@@ -112,12 +118,13 @@ protected:
         EXPECT_TRUE(speeds.count(kLoaderLine)) << "the loader is spoken to at 57600 baud";
         EXPECT_EQ(port->Settings(), kNormalLine);
         EXPECT_FALSE(wentOffline) << "went offline during the download";
+        EXPECT_FALSE(wroteDuring) << "a register write went out during the download";
         EXPECT_FALSE(window->Comms().Timer1Enabled());
         EXPECT_TRUE(steps.count("RESETTING SWITCH CONTROLLER"));
     }
 
     std::set<std::string> speeds, steps;
-    bool wentOffline = false;
+    bool wentOffline = false, wroteDuring = false;
     QElapsedTimer sinceEnd;
 };
 
@@ -162,6 +169,54 @@ TEST_F(UpdateWithSimulator, ObjcopyFileLandsInTheControllerByteForByte) {
     }
 
     ASSERT_NO_FATAL_FAILURE(CloseAndExpectPolling());
+}
+
+TEST_F(UpdateWithSimulator, SettingsOpenedDuringTheDownloadGoToTheRestartedController) {
+    ASSERT_TRUE(WaitOnline()) << Caption().toStdString();
+    ASSERT_TRUE(WaitFreshCycle());
+    // A settings file that differs from the switch in a rate limit and a VLAN entry.
+    const std::string csv = InFolder("pending.csv");
+    dialogs.files.push_back(FileChoice{true, csv, "pending.csv"});
+    window->SaveSettings();
+    std::string text = ReadBytes(csv);
+    for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+             {"\r\n37," + std::to_string(st->SettingsImage[37]) + "\r\n", "\r\n37,68\r\n"},
+             {"\r\n260," + std::to_string(st->VlanImage[4]) + "\r\n", "\r\n260,9\r\n"}}) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    }
+    WriteBytes(csv, text);
+    ASSERT_NE(sim->Registers()[37], 68);
+
+    std::string program;
+    ASSERT_NO_FATAL_FAILURE(MakeHex(100, "5183-small.hex", program));
+    ASSERT_NO_FATAL_FAILURE(StartUpdate("5183-small.hex"));
+    // The user opens the file while the download runs: it waits for the download's end.
+    window->OpenSettings(1);
+    ASSERT_EQ(window->password->Mode(), "SETTINGS1");
+    dialogs.files.push_back(FileChoice{true, csv, "pending.csv"});
+    window->password->pw_text->setText(kPassword);
+    window->password->Command2_Click();
+    ASSERT_EQ(st->RequestCount, 4);
+
+    ASSERT_TRUE(WaitExchangeEnd(30000)) << window->download->Label2->text().toStdString();
+    EXPECT_EQ(window->download->Label3->text(), "100%");
+    EXPECT_TRUE(EndsWithText(Status(), " -:- SOFTWARE DOWNLOAD COMPLETED")) << Status();
+    ExpectExchangeKeptOnline();
+    ASSERT_FALSE(sim->WaitFor("FIRMWARE ", 10000).empty());
+
+    // After "OK" the file goes to the restarted controller, acknowledged once.
+    ASSERT_TRUE(RunUntil([&] { return window->download->Command1->isEnabled(); }, 6000));
+    window->download->Command1_Click();
+    std::string upper = csv;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    ASSERT_TRUE(WaitStatusEndsWith(upper + " SENT TO SWITCH (NOT SAVED!!!)", 15000)) << Status();
+    const std::vector<int> regs = sim->Registers();
+    EXPECT_EQ(regs[37], 68);
+    EXPECT_EQ(regs[260], 9);
+    ASSERT_TRUE(WaitFreshCycle(15000));
+    EXPECT_TRUE(Online()) << Caption().toStdString();
 }
 
 struct LoaderFault {
