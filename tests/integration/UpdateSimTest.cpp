@@ -224,6 +224,7 @@ struct LoaderFault {
     const char* reason;  // Label1 at the end
     const char* status;
 };
+void PrintTo(const LoaderFault& f, std::ostream* os) { *os << f.option; }
 
 class UpdateFailsWithSimulator : public UpdateWithSimulator, public ::testing::WithParamInterface<LoaderFault> {
 protected:
