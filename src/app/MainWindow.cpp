@@ -188,12 +188,26 @@ void MainWindow::ShowPage(int tab) {
         SSTab1->setCurrentIndex(tab);
     }
     if (kLockOnEntry[tab]) LockControls(pages[tab]);
-    if (kRequestedStepOnEntry[tab] != 255) st_.RequestedStep = kRequestedStepOnEntry[tab];
+    int step = kRequestedStepOnEntry[tab];
+    // Leaving the Dynamic MAC page for a page that keeps the cycle: back to the normal cycle.
+    if (step == 255 && st_.CurrentPage == 6) step = 0;
+    if (step != 255) RequestPollStep(step);
     if (tab == 6) st_.DynamicMacOffset = 0;
     st_.CurrentPage = static_cast<int16_t>(tab);
     st_.RefreshCountdown = 10;
     ApplyMenuState();
     ShowStatus("LAST");
+}
+
+// A page's poll step never cuts short a write that is queued or under way (its remaining rows
+// would be lost without a word): it waits until the write has ended.
+void MainWindow::RequestPollStep(int step) {
+    if (st_.RequestedStep == 20 || st_.CommsStep == 20) {
+        deferredStep_ = step;
+    } else {
+        st_.RequestedStep = static_cast<int16_t>(step);
+        deferredStep_ = -1;
+    }
 }
 
 void MainWindow::ShowStatus(const std::string& text) {
@@ -305,6 +319,7 @@ void MainWindow::RefreshDisplay() {
         GoOnline();
         ShowStatus("");
     }
+    if (deferredStep_ >= 0 && st_.RequestedStep != 20 && st_.CommsStep != 20) RequestPollStep(deferredStep_);
     if (st_.CurrentPage >= 0 && st_.CurrentPage <= 6) pages[st_.CurrentPage]->Refresh();
 }
 

@@ -107,6 +107,7 @@ private:
     void BuildMenus();
     void ApplyMenuState();
     void DisableOverview();
+    void RequestPollStep(int step);
 
     AppServices services_;
     SwitchState& st_;
@@ -117,6 +118,7 @@ private:
     bool overviewOpenEnabled_ = false;
     bool overviewSaveEnabled_ = false;
     bool exiting_ = false;
+    int deferredStep_ = -1;  // a page's poll step waiting for a write to end
 };
 
 // Centre a window on the screen.

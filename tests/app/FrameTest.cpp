@@ -65,6 +65,27 @@ TEST_F(FrameTest, PageSwitchSetsTheLinkStepAndCountdown) {
     EXPECT_EQ(st->DynamicMacOffset, 0);
 }
 
+TEST_F(FrameTest, LeavingDynamicMacReturnsToTheCycleAndWritesAreNotCutShort) {
+    ComeOnline();
+    window->ShowPage(6);
+    EXPECT_EQ(st->RequestedStep, 15);
+    st->CommsStep = 15;
+    st->RequestedStep = 255;
+    window->ShowPage(2);  // Rate Limit keeps the cycle where it is, but not the table read
+    EXPECT_EQ(st->RequestedStep, 0);
+
+    // A write under way: the page's step waits until it has ended.
+    st->CommsStep = 20;
+    st->RequestedStep = 255;
+    window->ShowPage(1);
+    EXPECT_EQ(st->RequestedStep, 255);
+    window->RefreshDisplay();
+    EXPECT_EQ(st->RequestedStep, 255);
+    st->CommsStep = 0;  // the write was acknowledged
+    window->RefreshDisplay();
+    EXPECT_EQ(st->RequestedStep, 9);
+}
+
 TEST_F(FrameTest, StatusLineStampsAndLast) {
     ComeOnline();
     window->ShowStatus("VLAN SETTINGS SAVED TO SWITCH");

@@ -203,4 +203,14 @@ TEST_F(StatsWithSimulator, ClearCountersStartsEveryCellFromZero) {
     EXPECT_EQ(AllCells(), zeros);
 }
 
+TEST_F(StatsWithSimulator, LeavingDynamicMacForRateLimitResumesThePollCycle) {
+    ASSERT_TRUE(WaitOnline());
+    window->SSTab1->setCurrentIndex(kDynamicMacTab);
+    ASSERT_TRUE(WaitTablePass());
+    window->SSTab1->setCurrentIndex(2);
+    ASSERT_EQ(st->CurrentPage, 2);
+    EXPECT_TRUE(RunUntil([this] { return st->CommsStep >= 0 && st->CommsStep <= 10; }, 3000)) << st->CommsStep;
+    EXPECT_TRUE(WaitFreshCycle());
+}
+
 }  // namespace sw::test
