@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "support/CommaLocale.h"
 #include "files/SettingsIni.h"
 
 using namespace sw;
@@ -100,6 +101,15 @@ std::string DescribedFile(FuzzedDataProvider& in, std::vector<double>& expected)
 }
 
 }  // namespace
+
+// The program reads these files in the user's locale (Qt takes it from the environment), and a
+// comma as the decimal separator is where reading numbers can go wrong: fuzz under such a locale
+// when the system has or can build one.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    static sw::test::CommaDecimalLocale comma;
+    std::fprintf(stderr, "LC_NUMERIC with a decimal comma: %s\n", comma.Active() ? "yes" : "not available");
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

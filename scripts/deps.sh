@@ -21,5 +21,8 @@ BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-serialport-dev
 BUILD_PACKAGES+=(fonts-dejavu-core poppler-utils desktop-file-utils)
 # What showing the program on a machine without a screen needs.
 SCREEN_PACKAGES=(xvfb xauth imagemagick fonts-dejavu-core)
+# The locale sources: tests build a locale with a decimal comma to check that numbers are read
+# with a point whatever the desktop's locale.
+BUILD_PACKAGES+=(locales)
 # What the fuzz targets need: clang with libFuzzer and the sanitizer runtimes.
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)

@@ -7,6 +7,7 @@
 
 #include "files/AtomicFile.h"
 #include "state/Bits.h"
+#include "state/Numbers.h"
 
 namespace sw {
 
@@ -38,7 +39,7 @@ double LeadingDecimal(const std::string& text) {
         number.push_back(c);
     }
     if (!digits) return 0;
-    return std::strtod(number.c_str(), nullptr);
+    return DecimalToDouble(number);
 }
 
 void TakeField(const std::string& field, std::vector<double>& ports) {

@@ -3,10 +3,26 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <locale.h>
+#include <stdlib.h>
 
 #include "state/Bits.h"
 
 namespace sw {
+
+double DecimalToDouble(const std::string& text, size_t* end) {
+#ifdef _WIN32
+    static const _locale_t c = _create_locale(LC_ALL, "C");
+    char* stop = nullptr;
+    const double value = _strtod_l(text.c_str(), &stop, c);
+#else
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    char* stop = nullptr;
+    const double value = strtod_l(text.c_str(), &stop, c);
+#endif
+    if (end) *end = static_cast<size_t>(stop - text.c_str());
+    return value;
+}
 
 bool ParseDecimal(const std::string& text, double& value) {
     size_t b = 0, e = text.size();
@@ -28,9 +44,10 @@ bool ParseDecimal(const std::string& text, double& value) {
         }
     }
     if (digits == 0) return false;
-    std::string s = text.substr(b, e - b);
-    value = std::strtod(s.c_str(), nullptr);
-    return std::isfinite(value);
+    const std::string s = text.substr(b, e - b);
+    size_t read = 0;
+    value = DecimalToDouble(s, &read);
+    return read == s.size() && std::isfinite(value);
 }
 
 bool ParseWholeNumber(const std::string& text, int64_t min, int64_t max, int64_t& value) {
