@@ -9,7 +9,11 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QBoxLayout>
 #include <QColor>
+#include <QPushButton>
+#include <array>
+#include <functional>
 #include <QPalette>
 #include <QString>
 #include <QWidget>
@@ -51,6 +55,17 @@ protected:
     // A check box counts as ticked only when fully checked.
     static bool Ticked(const QCheckBox* box) { return box->checkState() == Qt::Checked; }
     static void Tick(QCheckBox* box, bool on) { box->setCheckState(on ? Qt::Checked : Qt::Unchecked); }
+    // The "Send to Switch" (1) and "Save to Switch" (2) buttons, added to `into` and wired to
+    // `click` with their index, which becomes the request's Mode.
+    void AddSaveSendButtons(QBoxLayout* into, std::array<QPushButton*, 3>& savesend,
+                            const std::function<void(int)>& click) {
+        savesend[1] = Named(new QPushButton("Send to Switch", this), "savesend", 1);
+        savesend[2] = Named(new QPushButton("Save to Switch", this), "savesend", 2);
+        for (int i = 1; i <= 2; ++i) {
+            into->addWidget(savesend[i]);
+            connect(savesend[i], &QPushButton::clicked, this, [click, i] { click(i); });
+        }
+    }
     template <class W>
     static W* Named(W* w, const QString& name) {
         w->setObjectName(name);

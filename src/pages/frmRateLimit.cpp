@@ -136,12 +136,7 @@ frmRateLimit::frmRateLimit(SwitchState& st, Dialogs& dialogs, QWidget* parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    savesend[1] = Named(new QPushButton("Send to Switch", this), "savesend", 1);
-    savesend[2] = Named(new QPushButton("Save to Switch", this), "savesend", 2);
-    for (int i = 1; i <= 2; ++i) {
-        buttons->addWidget(savesend[i]);
-        connect(savesend[i], &QPushButton::clicked, this, [this, i] { savesend_Click(i); });
-    }
+    AddSaveSendButtons(buttons, savesend, [this](int i) { savesend_Click(i); });
     page->addLayout(buttons);
     page->addStretch(1);
 }

@@ -36,12 +36,7 @@ frmVLAN::frmVLAN(SwitchState& st, Dialogs& dialogs, QWidget* parent) : Page(st, 
     vlanenable = Named(new QCheckBox("Enable 802.1Q VLAN", this), "vlanenable");
     bottom->addWidget(vlanenable);
     bottom->addStretch(1);
-    savesend[1] = Named(new QPushButton("Send to Switch", this), "savesend", 1);
-    savesend[2] = Named(new QPushButton("Save to Switch", this), "savesend", 2);
-    for (int i = 1; i <= 2; ++i) {
-        bottom->addWidget(savesend[i]);
-        connect(savesend[i], &QPushButton::clicked, this, [this, i] { savesend_Click(i); });
-    }
+    AddSaveSendButtons(bottom, savesend, [this](int i) { savesend_Click(i); });
     page->addLayout(bottom);
     page->addStretch(1);
 }
