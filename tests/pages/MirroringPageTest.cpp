@@ -3,32 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "pages/frmMirroring.h"
-#include "support/FakeDialogs.h"
-#include "support/QtApp.h"
+#include "PageFixture.h"
 
 namespace sw {
 namespace {
 
-class MirroringPage : public ::testing::Test {
+class MirroringPage : public PageFixture<frmMirroring, 1> {
 protected:
-    MirroringPage() {
-        test::EnsureQApplication();
-        st.EditingEnabled = true;
-        page = std::make_unique<frmMirroring>(st, dialogs);
-        st.RequestIndex = 3;
-        st.RequestCount = 0;
-        st.RequestedStep = kNoRequestedStep;
-    }
-    void Show() {
-        st.RefreshCountdown = 1;
-        page->Refresh();
-    }
-    bool Queued() const { return st.RequestIndex == 0 && st.RequestCount == 1 && st.RequestedStep == 20; }
     const RequestRow& Row() const { return st.RequestTable[0]; }
-
-    SwitchState st;
-    test::FakeDialogs dialogs;
-    std::unique_ptr<frmMirroring> page;
 };
 
 TEST_F(MirroringPage, E0TicksAllThreeAndUntickingClearsOnlyThem) {

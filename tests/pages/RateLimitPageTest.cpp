@@ -3,34 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "pages/frmRateLimit.h"
-#include "support/FakeDialogs.h"
-#include "support/QtApp.h"
+#include "PageFixture.h"
 
 namespace sw {
 namespace {
 
-class RateLimitPage : public ::testing::Test {
+class RateLimitPage : public PageFixture<frmRateLimit, 1> {
 protected:
-    RateLimitPage() {
-        test::EnsureQApplication();
-        st.EditingEnabled = true;
-        page = std::make_unique<frmRateLimit>(st, dialogs);
-        st.RequestIndex = 3;
-        st.RequestCount = 0;
-        st.RequestedStep = kNoRequestedStep;
-    }
-    void Show() {
-        st.RefreshCountdown = 1;
-        page->Refresh();
-    }
-    bool Queued() const { return st.RequestIndex == 0 && st.RequestCount == 1 && st.RequestedStep == 20; }
     const RequestRow& Row() const { return st.RequestTable[0]; }
     static int Base(int p) { return 16 + 16 * p; }
     static QColor Background(const QWidget* w) { return w->property("background").value<QColor>(); }
-
-    SwitchState st;
-    test::FakeDialogs dialogs;
-    std::unique_ptr<frmRateLimit> page;
 };
 
 TEST_F(RateLimitPage, CountsAreShownAsWholeMbps) {

@@ -2,39 +2,18 @@
 #include <gtest/gtest.h>
 
 #include "pages/frmStaticMAC.h"
-#include "support/FakeDialogs.h"
-#include "support/QtApp.h"
+#include "PageFixture.h"
 
 namespace sw {
 namespace {
 
-class StaticMACPage : public ::testing::Test {
+class StaticMACPage : public PageFixture<frmStaticMAC, 1> {
 protected:
-    StaticMACPage() {
-        test::EnsureQApplication();
-        st.EditingEnabled = true;
-        page = std::make_unique<frmStaticMAC>(st, dialogs);
-        st.RequestIndex = 3;
-        st.RequestCount = 0;
-        st.RequestedStep = kNoRequestedStep;
-    }
-    void Show() {
-        st.RefreshCountdown = 1;
-        page->Refresh();
-    }
-    bool Queued() const { return st.RequestIndex == 0 && st.RequestCount == 1 && st.RequestedStep == 20; }
-    bool NothingQueued() const {
-        return st.RequestIndex == 3 && st.RequestCount == 0 && st.RequestedStep == kNoRequestedStep;
-    }
     // What the switch would report after accepting the queued row.
     void SwitchTakesRow() {
         for (int k = 0; k < 32; ++k) st.StaticMacImage[k] = st.RequestTable[0].Data[k];
     }
     const RequestRow& Row() const { return st.RequestTable[0]; }
-
-    SwitchState st;
-    test::FakeDialogs dialogs;
-    std::unique_ptr<frmStaticMAC> page;
 };
 
 TEST_F(StaticMACPage, ListsHoldZeroToSixteenWithNothingSelected) {

@@ -3,34 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "pages/frmVLAN.h"
-#include "support/FakeDialogs.h"
-#include "support/QtApp.h"
+#include "PageFixture.h"
 
 namespace sw {
 namespace {
 
-class VLANPage : public ::testing::Test {
+class VLANPage : public PageFixture<frmVLAN, 2> {
 protected:
-    VLANPage() {
-        test::EnsureQApplication();
-        st.EditingEnabled = true;
-        page = std::make_unique<frmVLAN>(st, dialogs);
-        // Marks that tell a queued request from none.
-        st.RequestIndex = 3;
-        st.RequestCount = 0;
-        st.RequestedStep = kNoRequestedStep;
-    }
-    void Show() {
-        st.RefreshCountdown = 1;
-        page->Refresh();
-    }
-    bool Queued() const { return st.RequestIndex == 0 && st.RequestCount == 2 && st.RequestedStep == 20; }
     const RequestRow& Settings() const { return st.RequestTable[0]; }
     const RequestRow& Table() const { return st.RequestTable[1]; }
-
-    SwitchState st;
-    test::FakeDialogs dialogs;
-    std::unique_ptr<frmVLAN> page;
 };
 
 TEST_F(VLANPage, IdBoxIsCutToTwelveBits) {
