@@ -3,7 +3,10 @@
 // replies in bursts, a switch that falls silent, the serial device that vanishes and comes back,
 // a slow switch, refused writes. Now and then a page-like write is queued.
 //
-//   soak [--seconds S] [--seed N] [--quiet]        (default 600 s)
+//   soak [--seconds S] [--seed N] [--quiet] [--no-memory-check]        (default 600 s)
+//
+// --no-memory-check is for a build with AddressSanitizer, whose quarantine of freed memory makes
+// the resident size grow by design; LeakSanitizer checks for leaks at exit there instead.
 //
 // It reports poll cycles completed, offline and online transitions, writes queued, write
 // messages sent, acknowledged and refused, and the process's memory (VmHWM, VmRSS) at the start
@@ -176,14 +179,15 @@ std::string UnitNameOf(const std::vector<int>& regs) {
 int main(int argc, char** argv) {
     double seconds = 600;
     unsigned seed = 1;
-    bool quiet = false;
+    bool quiet = false, memoryCheck = true;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (i + 1 < argc && a == "--seconds") seconds = std::atof(argv[++i]);
         else if (i + 1 < argc && a == "--seed") seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         else if (a == "--quiet") quiet = true;
+        else if (a == "--no-memory-check") memoryCheck = false;
         else {
-            std::fprintf(stderr, "usage: soak [--seconds S] [--seed N] [--quiet]\n");
+            std::fprintf(stderr, "usage: soak [--seconds S] [--seed N] [--quiet] [--no-memory-check]\n");
             return 2;
         }
     }
@@ -312,7 +316,7 @@ int main(int argc, char** argv) {
                 rssBaseline = rss;
                 log("memory at start: VmHWM " + std::to_string(hwmStart) + " kB, VmRSS " + std::to_string(rssStart) + " kB");
             }
-            if (rssBaseline >= 0 && rss > rssBaseline + kGrowthKb) {
+            if (memoryCheck && rssBaseline >= 0 && rss > rssBaseline + kGrowthKb) {
                 code = 4;
                 failure = "resident memory grew from " + std::to_string(rssBaseline) + " kB to " + std::to_string(rss) + " kB";
             }

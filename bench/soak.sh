@@ -5,7 +5,8 @@
 # writes and memory, and fails on a crash, a hang or growing memory.
 # Usage: bench/soak.sh [--seconds S] [--seed N] [--quiet]
 # SOAK_SANITIZE=1 builds it with AddressSanitizer and UndefinedBehaviorSanitizer instead (in
-# build-soak-asan/; its memory figures then include the sanitizer's own).
+# build-soak-asan/; the growth check of resident memory is then left to LeakSanitizer at exit,
+# since the sanitizer's quarantine of freed memory grows by design).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -16,6 +17,7 @@ if [ "${SOAK_SANITIZE:-0}" = 1 ]; then
     dir=build-soak-asan
     options+=(-DSWITCH_SANITIZE=ON -DCMAKE_CXX_FLAGS=-D_GLIBCXX_ASSERTIONS)
     export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+    set -- "$@" --no-memory-check
 fi
 # The build's own chatter goes to a log, shown only when the build fails.
 mkdir -p "$dir"
