@@ -2,8 +2,11 @@
 // libFuzzer keeps the input as a crash), and a private scratch folder for the file targets.
 #pragma once
 
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdint>
 #include <cstdio>
@@ -25,11 +28,21 @@
 
 namespace fuzz {
 
-// A folder of this process's own under the temporary folder, removed at exit.
+// A folder of this process's own under the temporary folder, removed at exit. Folders left by
+// runs that ended abruptly (a crash, a kill) are removed when the next run starts.
 inline const std::string& ScratchDir() {
     // Kept for the whole run (never destroyed), so the clean-up at exit can still name it.
     static const std::string* dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "swfuzz-XXXXXX").string();
+        const std::filesystem::path tmp = std::filesystem::temp_directory_path();
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(tmp, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("swfuzz-", 0) != 0) continue;
+            const long pid = std::atol(name.c_str() + 7);
+            if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+                std::filesystem::remove_all(entry.path(), ec);
+        }
+        std::string pattern = (tmp / ("swfuzz-" + std::to_string(getpid()) + "-XXXXXX")).string();
         if (!mkdtemp(pattern.data())) std::abort();
         auto* kept = new std::string(pattern);
         std::atexit([] {

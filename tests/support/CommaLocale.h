@@ -27,22 +27,20 @@ public:
             "localedef -i de_DE -f UTF-8 '" + folder_ + "/de_DE.UTF-8' >/dev/null 2>&1";
         if (std::system(command.c_str()) == -1) return;
         const char* oldPath = std::getenv("LOCPATH");
-        hadLocPath_ = oldPath != nullptr;
-        if (hadLocPath_) savedLocPath_ = oldPath;
+        const bool hadLocPath = oldPath != nullptr;
+        const std::string savedLocPath = hadLocPath ? oldPath : "";
         setenv("LOCPATH", folder_.c_str(), 1);
         TryLocale("de_DE.UTF-8");
+        // The locale is loaded now: its files are no longer needed (nothing is left behind even
+        // when the process does not end normally).
+        if (hadLocPath)
+            setenv("LOCPATH", savedLocPath.c_str(), 1);
+        else
+            unsetenv("LOCPATH");
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
     }
-    ~CommaDecimalLocale() {
-        std::setlocale(LC_NUMERIC, saved_.c_str());
-        if (!folder_.empty()) {
-            if (hadLocPath_)
-                setenv("LOCPATH", savedLocPath_.c_str(), 1);
-            else
-                unsetenv("LOCPATH");
-            std::error_code ec;
-            std::filesystem::remove_all(folder_, ec);
-        }
-    }
+    ~CommaDecimalLocale() { std::setlocale(LC_NUMERIC, saved_.c_str()); }
     CommaDecimalLocale(const CommaDecimalLocale&) = delete;
     CommaDecimalLocale& operator=(const CommaDecimalLocale&) = delete;
 
@@ -59,8 +57,6 @@ private:
 
     std::string saved_;
     std::string folder_;
-    bool hadLocPath_ = false;
-    std::string savedLocPath_;
     bool active_ = false;
 };
 
