@@ -84,12 +84,20 @@ int HexLoader::ParseHexLine(const std::string& line) {
     if (line.empty() || line[0] != ':') return kHexLineOk;
 
     // Character positions below are counted from 0 (":" at 0).
+    // A character that is not hexadecimal is reported once; the line then counts as damaged
+    // (one box for it, not one per byte of a garbled line).
+    bool garbled = false;
     auto byteAt = [&](size_t pos) {
+        if (garbled) return 0;
         std::string group = line.substr(pos, 2);
-        return static_cast<int>(HexToNumber(group, dialogs_));
+        bool valid = true;
+        const int value = static_cast<int>(HexToNumber(group, dialogs_, &valid));
+        garbled = !valid;
+        return value;
     };
     if (line.size() < 3) return kHexChecksumError;
     const int count = byteAt(1);
+    if (garbled) return kHexChecksumError;
     if (count > kHexMaxDataBytes) return kHexBadRecord;
     // A record shorter than its byte count announces cannot carry a valid checksum.
     if (line.size() < 11 + 2 * static_cast<size_t>(count)) return kHexChecksumError;
@@ -104,7 +112,7 @@ int HexLoader::ParseHexLine(const std::string& line) {
         sum += data[static_cast<size_t>(k)];
     }
     const int checksum = byteAt(9 + 2 * static_cast<size_t>(count));
-    if ((256 - sum % 256) % 256 != checksum) return kHexChecksumError;
+    if (garbled || (256 - sum % 256) % 256 != checksum) return kHexChecksumError;
 
     if (type == 0) {
         const int64_t base = hexUpperAddress_ + addressHigh * 256 + addressLow;

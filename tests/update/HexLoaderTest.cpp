@@ -192,6 +192,15 @@ TEST_F(HexLoaderTest, NonHexCharacterShowsItsMessageThenTheLineError) {
     ExpectFileError(1);
 }
 
+TEST_F(HexLoaderTest, GarbledLineShowsOneHexMessageNotOnePerByte) {
+    std::string line = Record(0, 0x40, Bytes(16, 5));
+    for (size_t i = 9; i < line.size(); ++i) line[i] = 'Z';  // every data byte and the checksum
+    EXPECT_FALSE(Load(line + "\n"));
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.boxes[0].text, kNotHexMessage);
+    ExpectFileError(1);
+}
+
 TEST_F(HexLoaderTest, LowerCaseDigitsAreRead) {
     std::string line = Record(0, 0xAB0, {0xAB, 0xCD, 0xEF});
     for (char& c : line) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
