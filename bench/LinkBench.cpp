@@ -18,6 +18,7 @@
 #include "link/Comms.h"
 #include "link/Crc.h"
 #include "link/Messages.h"
+#include "ForwardingPort.h"
 #include "platform/QtSerialPort.h"
 #include "support/RecordingHost.h"
 #include "support/SimProcess.h"
@@ -58,23 +59,15 @@ private:
 // Runs the event loop until `done` or the time is up. Sleeps between events: the link's own
 // 100 ms watchdog guarantees a wake-up at least that often, so nothing here adds work.
 // The real port, with the times of what passes through it: where a cycle's time goes.
-class TimedPort : public SerialPort {
+class TimedPort : public ForwardingPort {
 public:
-    explicit TimedPort(SerialPort& inner) : inner_(inner) {}
+    explicit TimedPort(SerialPort& inner) : ForwardingPort(inner) {}
     bool recording = false;
     double waitForFirstByte = 0;  // request written -> first reply bytes taken
     double replyOnLine = 0;       // first -> last reply bytes taken
     double reaction = 0;          // last reply bytes taken -> next request written
     long exchanges = 0;
 
-    int SetCommPort(int p) override { return inner_.SetCommPort(p); }
-    int CommPort() const override { return inner_.CommPort(); }
-    int SetSettings(const std::string& s) override { return inner_.SetSettings(s); }
-    std::string Settings() const override { return inner_.Settings(); }
-    int SetRTSEnable(bool on) override { return inner_.SetRTSEnable(on); }
-    int Open() override { return inner_.Open(); }
-    void Close() override { inner_.Close(); }
-    bool IsOpen() const override { return inner_.IsOpen(); }
     void Write(const std::string& bytes) override {
         const qint64 now = clock_.nsecsElapsed();
         if (recording && written_ >= 0 && first_ >= 0) {
@@ -95,10 +88,8 @@ public:
         }
         return in;
     }
-    void SetReceiveHandler(std::function<void()> h) override { inner_.SetReceiveHandler(std::move(h)); }
 
 private:
-    SerialPort& inner_;
     QElapsedTimer clock_ = [] {
         QElapsedTimer t;
         t.start();

@@ -30,6 +30,7 @@
 #include "link/Comms.h"
 #include "link/Crc.h"
 #include "link/Messages.h"
+#include "ForwardingPort.h"
 #include "platform/QtSerialPort.h"
 #include "support/RecordingHost.h"
 #include "support/SimProcess.h"
@@ -99,23 +100,15 @@ private:
 };
 
 // The real port, counting what goes through it.
-class CountingPort : public SerialPort {
+class CountingPort : public ForwardingPort {
 public:
-    CountingPort(SerialPort& inner, SoakHost& host) : inner_(inner), host_(host) {
+    CountingPort(SerialPort& inner, SoakHost& host) : ForwardingPort(inner), host_(host) {
         auto crc = std::make_unique<SwitchState>();
         BuildCrcTables(*crc);
         for (int s = 0; s <= 10; ++s) polls_.push_back(WithCrc(*crc, PollMessage(s, 0)));
     }
     long writes = 0, bytesOut = 0, bytesIn = 0;
 
-    int SetCommPort(int p) override { return inner_.SetCommPort(p); }
-    int CommPort() const override { return inner_.CommPort(); }
-    int SetSettings(const std::string& s) override { return inner_.SetSettings(s); }
-    std::string Settings() const override { return inner_.Settings(); }
-    int SetRTSEnable(bool on) override { return inner_.SetRTSEnable(on); }
-    int Open() override { return inner_.Open(); }
-    void Close() override { inner_.Close(); }
-    bool IsOpen() const override { return inner_.IsOpen(); }
     void Write(const std::string& bytes) override {
         host_.lastWrittenStep = -1;
         for (int s = 0; s <= 10; ++s)
@@ -129,10 +122,8 @@ public:
         bytesIn += static_cast<long>(in.size());
         return in;
     }
-    void SetReceiveHandler(std::function<void()> h) override { inner_.SetReceiveHandler(std::move(h)); }
 
 private:
-    SerialPort& inner_;
     SoakHost& host_;
     std::vector<std::string> polls_;
 };
