@@ -23,7 +23,9 @@ public:
     bool IsOpen() const override { return inner_.IsOpen(); }
     void Write(const std::string& bytes) override { inner_.Write(bytes); }
     std::string TakeInput() override { return inner_.TakeInput(); }
-    void SetReceiveHandler(std::function<void()> h) override { inner_.SetReceiveHandler(std::move(h)); }
+    void SetReceiveHandler(std::function<void()> h) override {
+        inner_.SetReceiveHandler(std::move(h));
+    }
 
 protected:
     SerialPort& inner_;

@@ -102,7 +102,8 @@ template <typename Done>
 bool RunUntil(Done done, double seconds) {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < seconds * 1000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (!done() && t.elapsed() < seconds * 1000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return done();
 }
 
@@ -127,12 +128,18 @@ int main(int argc, char** argv) {
     bool paced = true;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (i + 1 < argc && a == "--cycles") cycles = std::atoi(argv[++i]);
-        else if (i + 1 < argc && a == "--idle-seconds") idleSeconds = std::atof(argv[++i]);
-        else if (i + 1 < argc && a == "--turnaround") turnaroundMs = std::atoi(argv[++i]);
-        else if (a == "--unpaced") paced = false;
+        if (i + 1 < argc && a == "--cycles")
+            cycles = std::atoi(argv[++i]);
+        else if (i + 1 < argc && a == "--idle-seconds")
+            idleSeconds = std::atof(argv[++i]);
+        else if (i + 1 < argc && a == "--turnaround")
+            turnaroundMs = std::atoi(argv[++i]);
+        else if (a == "--unpaced")
+            paced = false;
         else {
-            std::fprintf(stderr, "usage: link_bench [--cycles N] [--idle-seconds S] [--turnaround MS] [--unpaced]\n");
+            std::fprintf(stderr,
+                         "usage: link_bench [--cycles N] [--idle-seconds S] [--turnaround MS] "
+                         "[--unpaced]\n");
             return 2;
         }
     }
@@ -160,14 +167,16 @@ int main(int argc, char** argv) {
     st.WarmUpCycles = 10;
 
     // Warm up: the first cycles fill the image and settle the line.
-    if (!RunUntil([&] { return host.cycles >= 5; }, 30)) return Fail("the link does not complete poll cycles");
+    if (!RunUntil([&] { return host.cycles >= 5; }, 30))
+        return Fail("the link does not complete poll cycles");
 
     const int start = host.cycles;
     port.recording = true;
     const double cpu0 = CpuSeconds();
     QElapsedTimer wall;
     wall.start();
-    if (!RunUntil([&] { return host.cycles >= start + cycles; }, cycles * 2.0 + 10)) return Fail("polling stalled");
+    if (!RunUntil([&] { return host.cycles >= start + cycles; }, cycles * 2.0 + 10))
+        return Fail("polling stalled");
     const double wallSeconds = wall.nsecsElapsed() / 1e9;
     const double cpuSeconds = CpuSeconds() - cpu0;
     port.recording = false;
@@ -177,29 +186,38 @@ int main(int argc, char** argv) {
     const double limitMs = lineMs + 11.0 * turnaroundMs;
     const double cycleMs = wallSeconds * 1000.0 / cycles;
     std::printf("poll cycle          %8.2f ms  (mean of %d cycles)\n", cycleMs, cycles);
-    std::printf("physical limit      %8.2f ms  (%ld bytes x 10 bits at 115200 baud = %.2f ms, + 11 x %d ms turnaround)\n",
-                limitMs, bytes, lineMs, turnaroundMs);
+    std::printf(
+        "physical limit      %8.2f ms  (%ld bytes x 10 bits at 115200 baud = %.2f ms, + 11 x %d ms "
+        "turnaround)\n",
+        limitMs, bytes, lineMs, turnaroundMs);
     std::printf("ratio               %8.3f     (goal: 1.10 or less)\n", cycleMs / limitMs);
     if (port.exchanges > 0) {
         const double per = 11.0 / port.exchanges;  // per cycle of eleven exchanges
-        std::printf("  of which          %8.2f ms  request sent -> first reply bytes received\n", port.waitForFirstByte * per);
-        std::printf("                    %8.2f ms  first -> last reply bytes received\n", port.replyOnLine * per);
-        std::printf("                    %8.2f ms  last reply bytes -> next request sent (this link)\n", port.reaction * per);
+        std::printf("  of which          %8.2f ms  request sent -> first reply bytes received\n",
+                    port.waitForFirstByte * per);
+        std::printf("                    %8.2f ms  first -> last reply bytes received\n",
+                    port.replyOnLine * per);
+        std::printf(
+            "                    %8.2f ms  last reply bytes -> next request sent (this link)\n",
+            port.reaction * per);
     }
-    std::printf("CPU per cycle       %8.3f ms  (%.2f%% of a core while polling)\n", cpuSeconds * 1000.0 / cycles,
-                100.0 * cpuSeconds / wallSeconds);
+    std::printf("CPU per cycle       %8.3f ms  (%.2f%% of a core while polling)\n",
+                cpuSeconds * 1000.0 / cycles, 100.0 * cpuSeconds / wallSeconds);
 
     // Idle: the switch stops answering; the link sends one request a second, goes offline
     // after three and keeps asking.
-    if (sim.Command("silent on").rfind("OK", 0) != 0) return Fail("the simulator does not take commands");
+    if (sim.Command("silent on").rfind("OK", 0) != 0)
+        return Fail("the simulator does not take commands");
     RunUntil([] { return false; }, 0.5);
     const double idleCpu0 = CpuSeconds();
     wall.restart();
     RunUntil([] { return false; }, idleSeconds);
     const double idleWall = wall.nsecsElapsed() / 1e9;
     const double idleCpu = CpuSeconds() - idleCpu0;
-    std::printf("idle CPU            %8.3f%%    of a core over %.1f s with the switch silent (goal: under 1%%)\n",
-                100.0 * idleCpu / idleWall, idleWall);
+    std::printf(
+        "idle CPU            %8.3f%%    of a core over %.1f s with the switch silent (goal: under "
+        "1%%)\n",
+        100.0 * idleCpu / idleWall, idleWall);
     std::printf("offline after silence: %s\n", host.offlines > 0 ? "yes" : "NO");
     // Both programs share the machine with whatever else runs: late wake-ups of either show
     // up as time before and between the reply's bytes.

@@ -29,10 +29,10 @@ namespace {
 
 using namespace sw;
 
-constexpr int kBlocks = 768;         // 48 KiB in 64-byte blocks
+constexpr int kBlocks = 768;  // 48 KiB in 64-byte blocks
 constexpr int kProgramBytes = 49152;
-constexpr int kRecordBytes = 69;      // the block record as it goes on the line
-constexpr int kAnswerBytes = 1;      // "K"
+constexpr int kRecordBytes = 69;  // the block record as it goes on the line
+constexpr int kAnswerBytes = 1;   // "K"
 constexpr double kLoaderBaud = 57600;
 
 // The link's view of the user interface, with the moments of the exchange noted.
@@ -66,15 +66,20 @@ public:
         std::fprintf(stderr, "download_bench: %s\n", text.c_str());
         return Answer::Ok;
     }
-    FileChoice SaveFile(const std::string&, const std::string&, const std::string&) override { return {}; }
-    FileChoice OpenFile(const std::string&, const std::string&, const std::string&) override { return {}; }
+    FileChoice SaveFile(const std::string&, const std::string&, const std::string&) override {
+        return {};
+    }
+    FileChoice OpenFile(const std::string&, const std::string&, const std::string&) override {
+        return {};
+    }
 };
 
 template <typename Done>
 bool RunUntil(Done done, double seconds) {
     QElapsedTimer t;
     t.start();
-    while (!done() && t.elapsed() < seconds * 1000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (!done() && t.elapsed() < seconds * 1000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return done();
 }
 
@@ -112,18 +117,24 @@ int main(int argc, char** argv) {
     bool paced = true;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (i + 1 < argc && a == "--runs") runs = std::atoi(argv[++i]);
-        else if (i + 1 < argc && a == "--turnaround") turnaroundMs = std::atoi(argv[++i]);
-        else if (a == "--unpaced") paced = false;
+        if (i + 1 < argc && a == "--runs")
+            runs = std::atoi(argv[++i]);
+        else if (i + 1 < argc && a == "--turnaround")
+            turnaroundMs = std::atoi(argv[++i]);
+        else if (a == "--unpaced")
+            paced = false;
         else {
-            std::fprintf(stderr, "usage: download_bench [--runs N] [--turnaround MS] [--unpaced]\n");
+            std::fprintf(stderr,
+                         "usage: download_bench [--runs N] [--turnaround MS] [--unpaced]\n");
             return 2;
         }
     }
-    if (runs < 1 || turnaroundMs < 0 || turnaroundMs > 1000) return Fail("runs must be 1 or more, turnaround 0 to 1000 ms");
+    if (runs < 1 || turnaroundMs < 0 || turnaroundMs > 1000)
+        return Fail("runs must be 1 or more, turnaround 0 to 1000 ms");
 
     QCoreApplication app(argc, argv);
-    std::vector<std::string> simArgs = {"--turnaround", std::to_string(turnaroundMs), "--firmware-out", "firmware.bin"};
+    std::vector<std::string> simArgs = {"--turnaround", std::to_string(turnaroundMs),
+                                        "--firmware-out", "firmware.bin"};
     if (paced) simArgs.push_back("--pace");
     test::SimProcess sim(simArgs);
     if (!sim.Ready()) return Fail(sim.Error());
@@ -138,7 +149,8 @@ int main(int argc, char** argv) {
     for (char& c : program) c = static_cast<char>(random() % 256);
     loader.ClearImage();
     for (int a = 0; a < kProgramBytes; a += 32)
-        if (loader.ParseHexLine(Record(a, program.substr(static_cast<size_t>(a), 32))) != kHexLineOk)
+        if (loader.ParseHexLine(Record(a, program.substr(static_cast<size_t>(a), 32))) !=
+            kHexLineOk)
             return Fail("the image could not be built");
     loader.RedirectResetVector();
     loader.ChecksumBlocks();
@@ -146,7 +158,8 @@ int main(int argc, char** argv) {
     for (int32_t mask : st.BlockMap) marked += CountBits(mask);
     if (marked != kBlocks) return Fail("the image does not mark every block");
     std::string want = program;
-    for (int i = 0; i < 4; ++i) want[static_cast<size_t>(kResetCopyAddress + i)] = program[static_cast<size_t>(i)];
+    for (int i = 0; i < 4; ++i)
+        want[static_cast<size_t>(kResetCopyAddress + i)] = program[static_cast<size_t>(i)];
     const char jump[4] = {'\xA0', '\xEF', '\x5F', '\xF0'};
     for (int i = 0; i < 4; ++i) want[static_cast<size_t>(i)] = jump[i];
 
@@ -169,7 +182,8 @@ int main(int argc, char** argv) {
     for (int run = 1; run <= runs; ++run) {
         // Polling first, as in the program; the download takes over at the next transmission.
         const int start = host.cycles;
-        if (!RunUntil([&] { return host.cycles >= start + 2; }, 30)) return Fail("the link does not poll");
+        if (!RunUntil([&] { return host.cycles >= start + 2; }, 30))
+            return Fail("the link does not poll");
         host.locatedNs = host.endedNs = -1;
         host.progressValue = 0;
         host.progressMaximum = marked;
@@ -177,20 +191,26 @@ int main(int argc, char** argv) {
         QElapsedTimer exchange;
         exchange.start();
         st.CommsStep = 100;
-        if (!RunUntil([&] { return host.endedNs >= 0; }, 120)) return Fail("the download did not end");
+        if (!RunUntil([&] { return host.endedNs >= 0; }, 120))
+            return Fail("the download did not end");
         const double exchangeSeconds = exchange.nsecsElapsed() / 1e9;
-        if (host.LastStatus() != "SOFTWARE DOWNLOAD COMPLETED" || host.progressValue != marked || host.locatedNs < 0)
+        if (host.LastStatus() != "SOFTWARE DOWNLOAD COMPLETED" || host.progressValue != marked ||
+            host.locatedNs < 0)
             return Fail("the download failed: " + host.LastStatus() + " / " + host.label1);
 
         // What the loader wrote must be the program, or the time means nothing.
-        if (sim.WaitFor("FIRMWARE ", 10000, firmwareLines).empty()) return Fail("the simulator wrote no program");
+        if (sim.WaitFor("FIRMWARE ", 10000, firmwareLines).empty())
+            return Fail("the simulator wrote no program");
         std::ifstream f(sim.folder() + "/firmware.bin", std::ios::binary);
-        const std::string got((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        const std::string got((std::istreambuf_iterator<char>(f)),
+                              std::istreambuf_iterator<char>());
         if (got != want) return Fail("the controller's program differs from the image");
 
         const double seconds = (host.endedNs - host.locatedNs) / 1e9;
-        std::printf("run %d: %d blocks in %.3f s (%.2f ms a block); whole exchange from the restart command %.3f s\n",
-                    run, kBlocks, seconds, seconds * 1000.0 / kBlocks, exchangeSeconds);
+        std::printf(
+            "run %d: %d blocks in %.3f s (%.2f ms a block); whole exchange from the restart "
+            "command %.3f s\n",
+            run, kBlocks, seconds, seconds * 1000.0 / kBlocks, exchangeSeconds);
         best = std::min(best, seconds);
         bestExchange = std::min(bestExchange, exchangeSeconds);
         total += seconds;
@@ -200,16 +220,21 @@ int main(int argc, char** argv) {
     }
     const double mean = total / runs;
     std::printf("\n");
-    std::printf("blocks                 %d x %d bytes out, %d byte back, at %.0f baud, %s answers\n", kBlocks,
-                kRecordBytes, kAnswerBytes, kLoaderBaud, paced ? "paced" : "unpaced");
-    std::printf("measured (best)        %8.3f s   (%.2f ms a block; mean of %d runs %.3f s)\n", best,
-                best * 1000.0 / kBlocks, runs, mean);
-    std::printf("wire limit             %8.3f s   (%.2f ms a block + %d ms turnaround)\n", limitSeconds, blockWireMs,
-                turnaroundMs);
+    std::printf(
+        "blocks                 %d x %d bytes out, %d byte back, at %.0f baud, %s answers\n",
+        kBlocks, kRecordBytes, kAnswerBytes, kLoaderBaud, paced ? "paced" : "unpaced");
+    std::printf("measured (best)        %8.3f s   (%.2f ms a block; mean of %d runs %.3f s)\n",
+                best, best * 1000.0 / kBlocks, runs, mean);
+    std::printf("wire limit             %8.3f s   (%.2f ms a block + %d ms turnaround)\n",
+                limitSeconds, blockWireMs, turnaroundMs);
     std::printf("ratio                  %8.3f\n", best / limitSeconds);
-    std::printf("real line (estimate)   %8.3f s   (measured + %.3f s for the blocks going out), ratio %.3f\n",
-                best + sendSeconds, sendSeconds, (best + sendSeconds) / limitSeconds);
-    std::printf("whole exchange (best)  %8.3f s   (restart command, wake-up after the 1 s repeat, all blocks)\n",
-                bestExchange);
+    std::printf(
+        "real line (estimate)   %8.3f s   (measured + %.3f s for the blocks going out), ratio "
+        "%.3f\n",
+        best + sendSeconds, sendSeconds, (best + sendSeconds) / limitSeconds);
+    std::printf(
+        "whole exchange (best)  %8.3f s   (restart command, wake-up after the 1 s repeat, all "
+        "blocks)\n",
+        bestExchange);
     return 0;
 }

@@ -61,14 +61,16 @@ class SoakHost : public test::RecordingHost {
 public:
     explicit SoakHost(SwitchState& st) : st_(st) {}
     bool online = false;
-    long onlines = 0, offlineTransitions = 0, cycles = 0, acknowledged = 0, refused = 0, otherStatus = 0;
+    long onlines = 0, offlineTransitions = 0, cycles = 0, acknowledged = 0, refused = 0,
+         otherStatus = 0;
     long abandoned = 0;  // writes in progress when the switch went offline (the poll starts over)
     int lastWrittenStep = -1;  // poll step of the last message written (-1: not a poll)
     std::string lastStatus;
 
     void ShowStatus(const std::string& text) override {  // counted, not kept: memory stays flat
         lastStatus = text;
-        if (text.find(" SENT TO SWITCH") != std::string::npos || text.find(" SAVED TO SWITCH") != std::string::npos)
+        if (text.find(" SENT TO SWITCH") != std::string::npos ||
+            text.find(" SAVED TO SWITCH") != std::string::npos)
             ++acknowledged;
         else if (text.rfind("FAILED TO ", 0) == 0)
             ++refused;
@@ -145,7 +147,10 @@ const std::vector<Phase>& Phases() {
         {"serial device lost and back", {"reopen"}, {}, false},
         {"slow switch (150 ms turnaround)", {"turnaround 150"}, {"turnaround 0"}, true},
         {"writes refused", {"refuse-writes 4"}, {"refuse-writes off"}, true},
-        {"everything at once", {"drop 0.15", "corrupt 0.15", "burst-gap 3"}, {"drop 0", "corrupt 0", "burst-gap 0"}, true},
+        {"everything at once",
+         {"drop 0.15", "corrupt 0.15", "burst-gap 3"},
+         {"drop 0", "corrupt 0", "burst-gap 0"},
+         true},
         {"wire-rate pacing with losses", {"pace on", "drop 0.1"}, {"pace off", "drop 0"}, true},
     };
     return phases;
@@ -158,7 +163,10 @@ int Fail(int code, const std::string& what) {
 
 std::string UnitNameOf(const std::vector<int>& regs) {
     std::string name;
-    for (int r = 110; r < 128; ++r) name.push_back(regs[static_cast<size_t>(r)] <= 32 || regs[static_cast<size_t>(r)] >= 256 ? ' ' : static_cast<char>(regs[static_cast<size_t>(r)]));
+    for (int r = 110; r < 128; ++r)
+        name.push_back(regs[static_cast<size_t>(r)] <= 32 || regs[static_cast<size_t>(r)] >= 256
+                           ? ' '
+                           : static_cast<char>(regs[static_cast<size_t>(r)]));
     name.erase(0, name.find_first_not_of(' '));
     const size_t last = name.find_last_not_of(' ');
     name.erase(last == std::string::npos ? 0 : last + 1);
@@ -173,12 +181,17 @@ int main(int argc, char** argv) {
     bool quiet = false, memoryCheck = true;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (i + 1 < argc && a == "--seconds") seconds = std::atof(argv[++i]);
-        else if (i + 1 < argc && a == "--seed") seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
-        else if (a == "--quiet") quiet = true;
-        else if (a == "--no-memory-check") memoryCheck = false;
+        if (i + 1 < argc && a == "--seconds")
+            seconds = std::atof(argv[++i]);
+        else if (i + 1 < argc && a == "--seed")
+            seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        else if (a == "--quiet")
+            quiet = true;
+        else if (a == "--no-memory-check")
+            memoryCheck = false;
         else {
-            std::fprintf(stderr, "usage: soak [--seconds S] [--seed N] [--quiet] [--no-memory-check]\n");
+            std::fprintf(stderr,
+                         "usage: soak [--seconds S] [--seed N] [--quiet] [--no-memory-check]\n");
             return 2;
         }
     }
@@ -207,7 +220,9 @@ int main(int argc, char** argv) {
     std::set<std::string> names = {UnitNameOf(initialRegs)};  // every unit name ever queued
 
     std::mt19937 rng(seed);
-    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    auto uniform = [&](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(rng);
+    };
 
     QElapsedTimer wall;
     wall.start();
@@ -242,7 +257,8 @@ int main(int argc, char** argv) {
     };
 
     while (code == 0 && now() < seconds) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);  // Timer1 wakes it every 100 ms
+        QCoreApplication::processEvents(
+            QEventLoop::WaitForMoreEvents);  // Timer1 wakes it every 100 ms
         const double t = now();
 
         if (host.cycles != lastCycles) {
@@ -255,31 +271,37 @@ int main(int argc, char** argv) {
             phase = &Phases()[phaseIndex++ % Phases().size()];
             phaseEnd = t + (phase->answers ? uniform(15, 35) : uniform(5, 9));
             if (!phase->answers) settledAt = 1e18;
-            log(std::string("phase: ") + phase->name + " for " + std::to_string(static_cast<int>(phaseEnd - t)) + " s");
+            log(std::string("phase: ") + phase->name + " for " +
+                std::to_string(static_cast<int>(phaseEnd - t)) + " s");
             for (const auto& c : phase->on) command(c);
-            if (std::string(phase->name) == "serial device lost and back") settledAt = t + kSettleSeconds;
+            if (std::string(phase->name) == "serial device lost and back")
+                settledAt = t + kSettleSeconds;
         }
         // A hang: the switch answers, yet no poll cycle completes.
         const double since = t - std::max(lastCycleAt, settledAt);
         if (settledAt < 1e17 && since > kHangSeconds && t > kHangSeconds) {
             code = 3;
-            failure = "no poll cycle for " + std::to_string(static_cast<int>(since)) + " s while the switch answers";
+            failure = "no poll cycle for " + std::to_string(static_cast<int>(since)) +
+                      " s while the switch answers";
             break;
         }
         // A page's write now and then, from an image the switch filled, as the pages build them.
         if (t >= nextWrite) {
             nextWrite = t + uniform(3, 9);
-            if (host.online && !st.FirstReadPending && st.RequestedStep == kNoRequestedStep && st.CommsStep != 20) {
+            if (host.online && !st.FirstReadPending && st.RequestedStep == kNoRequestedStep &&
+                st.CommsStep != 20) {
                 const int kind = static_cast<int>(rng() % 3);
                 RequestRow& row0 = st.RequestTable[0];
                 if (kind == 0) {  // unit name
                     std::string name = "SOAK " + std::to_string(queued);
                     names.insert(name);
                     row0.Mode = 1, row0.Start = 110, row0.Count = 18;
-                    for (int i = 0; i < 18; ++i) row0.Data[i] = i < static_cast<int>(name.size()) ? name[i] : 32;
+                    for (int i = 0; i < 18; ++i)
+                        row0.Data[i] = i < static_cast<int>(name.size()) ? name[i] : 32;
                     st.CurrentPage = 0;
                     st.RequestCount = 1;
-                } else {  // main settings as read (a page's send), with the VLAN table as a second row
+                } else {  // main settings as read (a page's send), with the VLAN table as a second
+                          // row
                     row0.Mode = 1, row0.Start = 0, row0.Count = 96;
                     for (int i = 0; i < 96; ++i) row0.Data[i] = st.SettingsImage[i];
                     st.RequestCount = 1;
@@ -305,17 +327,20 @@ int main(int argc, char** argv) {
                 hwmStart = StatusKb("VmHWM");
                 rssStart = rss;
                 rssBaseline = rss;
-                log("memory at start: VmHWM " + std::to_string(hwmStart) + " kB, VmRSS " + std::to_string(rssStart) + " kB");
+                log("memory at start: VmHWM " + std::to_string(hwmStart) + " kB, VmRSS " +
+                    std::to_string(rssStart) + " kB");
             }
             if (memoryCheck && rssBaseline >= 0 && rss > rssBaseline + kGrowthKb) {
                 code = 4;
-                failure = "resident memory grew from " + std::to_string(rssBaseline) + " kB to " + std::to_string(rss) + " kB";
+                failure = "resident memory grew from " + std::to_string(rssBaseline) + " kB to " +
+                          std::to_string(rss) + " kB";
             }
             if (!quiet)
-                log("cycles " + std::to_string(host.cycles) + ", offline " + std::to_string(host.offlineTransitions) +
-                    ", online " + std::to_string(host.onlines) + ", writes queued " + std::to_string(queued) + " acked " +
-                    std::to_string(host.acknowledged) + " refused " + std::to_string(host.refused) + ", VmRSS " +
-                    std::to_string(rss) + " kB");
+                log("cycles " + std::to_string(host.cycles) + ", offline " +
+                    std::to_string(host.offlineTransitions) + ", online " +
+                    std::to_string(host.onlines) + ", writes queued " + std::to_string(queued) +
+                    " acked " + std::to_string(host.acknowledged) + " refused " +
+                    std::to_string(host.refused) + ", VmRSS " + std::to_string(rss) + " kB");
             if (waitpid(sim.pid(), nullptr, WNOHANG) != 0) {
                 code = 5;
                 failure = "the simulator died";
@@ -334,19 +359,23 @@ int main(int argc, char** argv) {
             for (int r = 0; r < 96 && code == 0; ++r) {
                 if (regs[static_cast<size_t>(r)] != initialRegs[static_cast<size_t>(r)]) {
                     code = 5;
-                    failure = "register " + std::to_string(r) + " changed from " + std::to_string(initialRegs[static_cast<size_t>(r)]) +
-                              " to " + std::to_string(regs[static_cast<size_t>(r)]) + " though only the values read were written";
+                    failure = "register " + std::to_string(r) + " changed from " +
+                              std::to_string(initialRegs[static_cast<size_t>(r)]) + " to " +
+                              std::to_string(regs[static_cast<size_t>(r)]) +
+                              " though only the values read were written";
                 }
             }
             for (int r = 256; r < 288 && code == 0; ++r) {
                 if (regs[static_cast<size_t>(r)] != initialRegs[static_cast<size_t>(r)]) {
                     code = 5;
-                    failure = "VLAN register " + std::to_string(r) + " changed though only the values read were written";
+                    failure = "VLAN register " + std::to_string(r) +
+                              " changed though only the values read were written";
                 }
             }
             if (code == 0 && !names.count(UnitNameOf(regs))) {
                 code = 5;
-                failure = "the switch holds the unit name \"" + UnitNameOf(regs) + "\", which was never queued";
+                failure = "the switch holds the unit name \"" + UnitNameOf(regs) +
+                          "\", which was never queued";
             }
         }
     }
@@ -364,7 +393,8 @@ int main(int argc, char** argv) {
     std::printf("bytes sent / received     %ld / %ld\n", port.bytesOut, port.bytesIn);
     std::printf("VmHWM start / end         %ld / %ld kB\n", hwmStart, hwmEnd);
     std::printf("VmRSS start / end         %ld / %ld kB\n", rssStart, rssEnd);
-    std::printf("result                    %s\n", code == 0 ? "PASS" : ("FAIL: " + failure).c_str());
+    std::printf("result                    %s\n",
+                code == 0 ? "PASS" : ("FAIL: " + failure).c_str());
     std::fflush(stdout);
     return code;
 }

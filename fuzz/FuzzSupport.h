@@ -15,15 +15,14 @@
 
 #include "state/SwitchState.h"
 
-#define FUZZ_CHECK(cond, ...)                                                     \
-    do {                                                                          \
-        if (!(cond)) {                                                            \
-            std::fprintf(stderr, "INVARIANT BROKEN at %s:%d: %s\n  ", __FILE__,   \
-                         __LINE__, #cond);                                        \
-            std::fprintf(stderr, __VA_ARGS__);                                    \
-            std::fprintf(stderr, "\n");                                           \
-            std::abort();                                                         \
-        }                                                                         \
+#define FUZZ_CHECK(cond, ...)                                                                     \
+    do {                                                                                          \
+        if (!(cond)) {                                                                            \
+            std::fprintf(stderr, "INVARIANT BROKEN at %s:%d: %s\n  ", __FILE__, __LINE__, #cond); \
+            std::fprintf(stderr, __VA_ARGS__);                                                    \
+            std::fprintf(stderr, "\n");                                                           \
+            std::abort();                                                                         \
+        }                                                                                         \
     } while (0)
 
 namespace fuzz {

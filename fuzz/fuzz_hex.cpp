@@ -34,8 +34,12 @@ public:
         lastTitle = title;
         return Answer::Ok;
     }
-    FileChoice SaveFile(const std::string&, const std::string&, const std::string&) override { return {}; }
-    FileChoice OpenFile(const std::string&, const std::string&, const std::string&) override { return {}; }
+    FileChoice SaveFile(const std::string&, const std::string&, const std::string&) override {
+        return {};
+    }
+    FileChoice OpenFile(const std::string&, const std::string&, const std::string&) override {
+        return {};
+    }
 };
 
 int HexValue(char c) {
@@ -116,7 +120,8 @@ std::string DescribedFile(FuzzedDataProvider& in, std::map<int64_t, int>& memory
     for (int r = 0; r < records && in.remaining_bytes() > 0; ++r) {
         const int kind = in.ConsumeIntegralInRange(0, 7);
         if (kind == 0) {  // extended linear address (upper 16 bits, kept below 0x8000)
-            const int hi = in.ConsumeIntegralInRange(0, 2) == 0 ? in.ConsumeIntegralInRange(0, 127) : 0;
+            const int hi =
+                in.ConsumeIntegralInRange(0, 2) == 0 ? in.ConsumeIntegralInRange(0, 127) : 0;
             const int lo = in.ConsumeIntegralInRange(0, 3) == 0 ? in.ConsumeIntegral<uint8_t>() : 0;
             text += Record(4, 0, {hi, lo}) + "\r\n";
             upper = int64_t{hi} * 16777216 + int64_t{lo} * 65536;
@@ -124,13 +129,16 @@ std::string DescribedFile(FuzzedDataProvider& in, std::map<int64_t, int>& memory
             static const int kOther[] = {1, 2, 3, 5};
             std::vector<int> data(in.ConsumeIntegralInRange(0, 4), 0);
             for (int& d : data) d = in.ConsumeIntegral<uint8_t>();
-            text += Record(in.PickValueInArray(kOther), in.ConsumeIntegral<uint16_t>(), data) + "\r\n";
+            text +=
+                Record(in.PickValueInArray(kOther), in.ConsumeIntegral<uint16_t>(), data) + "\r\n";
         } else {
-            const int address = in.ConsumeBool() ? in.ConsumeIntegralInRange(0, 0xC040) : in.ConsumeIntegral<uint16_t>();
+            const int address = in.ConsumeBool() ? in.ConsumeIntegralInRange(0, 0xC040)
+                                                 : in.ConsumeIntegral<uint16_t>();
             std::vector<int> data(in.ConsumeIntegralInRange(0, 65), 0);
             for (int& d : data) d = in.ConsumeIntegral<uint8_t>();
             text += Record(0, address, data) + (in.ConsumeBool() ? "\r\n" : "\n");
-            for (size_t k = 0; k < data.size(); ++k) memory[upper + address + static_cast<int64_t>(k)] = data[k];
+            for (size_t k = 0; k < data.size(); ++k)
+                memory[upper + address + static_cast<int64_t>(k)] = data[k];
         }
     }
     return text;
@@ -139,18 +147,22 @@ std::string DescribedFile(FuzzedDataProvider& in, std::map<int64_t, int>& memory
 void CheckCleared(const SwitchState& st) {
     for (int n = 0; n < kImageBlocks; ++n) {
         const auto& b = st.SoftwareImage[n];
-        FUZZ_CHECK(b[0] == 0 && b[1] == (n * 64) / 256 % 256 && b[2] == (n * 64) % 256 && b[3] == 64,
-                   "rejected file: header of block %d", n);
-        for (int k = 4; k < kBlockBytes; ++k) FUZZ_CHECK(b[k] == 255, "rejected file: block %d byte %d kept", n, k);
+        FUZZ_CHECK(
+            b[0] == 0 && b[1] == (n * 64) / 256 % 256 && b[2] == (n * 64) % 256 && b[3] == 64,
+            "rejected file: header of block %d", n);
+        for (int k = 4; k < kBlockBytes; ++k)
+            FUZZ_CHECK(b[k] == 255, "rejected file: block %d byte %d kept", n, k);
     }
-    for (int w = 0; w < 49; ++w) FUZZ_CHECK(st.BlockMap[w] == 0, "rejected file: block map word %d = %d", w, st.BlockMap[w]);
+    for (int w = 0; w < 49; ++w)
+        FUZZ_CHECK(st.BlockMap[w] == 0, "rejected file: block map word %d = %d", w, st.BlockMap[w]);
 }
 
 void CheckLoaded(const SwitchState& st) {
     for (int n = 0; n < kImageBlocks; ++n) {
         const auto& b = st.SoftwareImage[n];
-        FUZZ_CHECK(b[0] == 0 && b[1] == (n * 64) / 256 % 256 && b[2] == (n * 64) % 256 && b[3] == 64,
-                   "header of block %d", n);
+        FUZZ_CHECK(
+            b[0] == 0 && b[1] == (n * 64) / 256 % 256 && b[2] == (n * 64) % 256 && b[3] == 64,
+            "header of block %d", n);
         int sum = 0;
         for (int k = 0; k < kBlockBytes; ++k) {
             FUZZ_CHECK(b[k] >= 0 && b[k] <= 255, "block %d byte %d = %d", n, k, b[k]);
@@ -158,12 +170,13 @@ void CheckLoaded(const SwitchState& st) {
         }
         FUZZ_CHECK(sum % 256 == 0, "checksum of block %d", n);
     }
-    FUZZ_CHECK(st.SoftwareImage[0][4] == 0xA0 && st.SoftwareImage[0][5] == 0xEF && st.SoftwareImage[0][6] == 0x5F &&
-                   st.SoftwareImage[0][7] == 0xF0,
+    FUZZ_CHECK(st.SoftwareImage[0][4] == 0xA0 && st.SoftwareImage[0][5] == 0xEF &&
+                   st.SoftwareImage[0][6] == 0x5F && st.SoftwareImage[0][7] == 0xF0,
                "reset entry not redirected");
     FUZZ_CHECK(st.BlockMap[47] & (1 << 12), "block 764 not marked");
     FUZZ_CHECK(st.BlockMap[48] == 0, "block beyond program memory marked");
-    for (int w = 0; w < 48; ++w) FUZZ_CHECK(st.BlockMap[w] >= 0 && st.BlockMap[w] <= 0xFFFF, "block map word %d", w);
+    for (int w = 0; w < 48; ++w)
+        FUZZ_CHECK(st.BlockMap[w] >= 0 && st.BlockMap[w] <= 0xFFFF, "block map word %d", w);
 }
 
 // The image that the described memory must give.
@@ -179,9 +192,11 @@ void CheckAgainstMemory(const SwitchState& st, const std::map<int64_t, int>& mem
     mem[0] = 0xA0, mem[1] = 0xEF, mem[2] = 0x5F, mem[3] = 0xF0;
     marked[764] = true;
     for (int n = 0; n < 768; ++n) {
-        FUZZ_CHECK(((st.BlockMap[n / 16] >> (n % 16)) & 1) == marked[n], "block %d marked wrongly", n);
+        FUZZ_CHECK(((st.BlockMap[n / 16] >> (n % 16)) & 1) == marked[n], "block %d marked wrongly",
+                   n);
         for (int k = 0; k < 64; ++k)
-            FUZZ_CHECK(st.SoftwareImage[n][4 + k] == mem[n * 64 + k], "address %d holds %d, the file gave %d", n * 64 + k,
+            FUZZ_CHECK(st.SoftwareImage[n][4 + k] == mem[n * 64 + k],
+                       "address %d holds %d, the file gave %d", n * 64 + k,
                        st.SoftwareImage[n][4 + k], mem[n * 64 + k]);
     }
 }
@@ -213,7 +228,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (mode == 2) CheckAgainstMemory(*st, memory);
     } else {
         CheckCleared(*st);
-        FUZZ_CHECK(dialogs.boxes >= 1 && dialogs.lastTitle == "File Error", "rejected without the File Error box");
+        FUZZ_CHECK(dialogs.boxes >= 1 && dialogs.lastTitle == "File Error",
+                   "rejected without the File Error box");
         FUZZ_CHECK(mode != 2, "a well-formed file was rejected");
     }
     return 0;

@@ -42,7 +42,8 @@ uint16_t BitwiseCrc(const std::string& s, size_t n) {
     uint16_t crc = 0xFFFF;
     for (size_t i = 0; i < n; ++i) {
         crc ^= static_cast<uint8_t>(s[i]);
-        for (int b = 0; b < 8; ++b) crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : crc >> 1;
+        for (int b = 0; b < 8; ++b)
+            crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : crc >> 1;
     }
     return crc;
 }
@@ -58,29 +59,40 @@ std::string AppendCrc(const std::string& s) {
 bool FrameCrcOk(const std::string& m) {
     if (m.size() < 2) return false;
     const uint16_t crc = BitwiseCrc(m, m.size() - 2);
-    return static_cast<uint8_t>(m[m.size() - 2]) == (crc & 0xFF) && static_cast<uint8_t>(m[m.size() - 1]) == (crc >> 8);
+    return static_cast<uint8_t>(m[m.size() - 2]) == (crc & 0xFF) &&
+           static_cast<uint8_t>(m[m.size() - 1]) == (crc >> 8);
 }
 
-bool ValidStep(int s) { return (s >= 0 && s <= 10) || s == 15 || s == 20 || (s >= 100 && s <= 102); }
+bool ValidStep(int s) {
+    return (s >= 0 && s <= 10) || s == 15 || s == 20 || (s >= 100 && s <= 102);
+}
 
 uint8_t B(const std::string& m, size_t i) { return static_cast<uint8_t>(m[i]); }
 
 // Values that a counter half can hold, weighted towards the carry and the freeze.
 double CounterHalf(FuzzedDataProvider& in) {
     switch (in.ConsumeIntegralInRange<int>(0, 3)) {
-        case 0: return 0;
-        case 1: return kHalf - in.ConsumeIntegralInRange<int>(0, 20000000);
-        case 2: return kHalf;
-        default: return in.ConsumeIntegralInRange<int>(0, 99999999);
+        case 0:
+            return 0;
+        case 1:
+            return kHalf - in.ConsumeIntegralInRange<int>(0, 20000000);
+        case 2:
+            return kHalf;
+        default:
+            return in.ConsumeIntegralInRange<int>(0, 99999999);
     }
 }
 
 int32_t RegisterValue(FuzzedDataProvider& in) {
     switch (in.ConsumeIntegralInRange<int>(0, 15)) {
-        case 0: return -1;
-        case 1: return 65536;
-        case 2: return in.ConsumeIntegral<int32_t>();
-        default: return in.ConsumeIntegralInRange<int32_t>(0, 65535);
+        case 0:
+            return -1;
+        case 1:
+            return 65536;
+        case 2:
+            return in.ConsumeIntegral<int32_t>();
+        default:
+            return in.ConsumeIntegralInRange<int32_t>(0, 65535);
     }
 }
 
@@ -131,7 +143,8 @@ private:
         SwitchState& st = *st_;
         static const int kSteps[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 15, 20, 100, 101, 102};
         st.CommsStep = static_cast<int16_t>(in_.PickValueInArray(kSteps));
-        static const int kRequested[] = {kNoRequestedStep, kNoRequestedStep, kNoRequestedStep, 0, 8, 9, 15, 20};
+        static const int kRequested[] = {
+            kNoRequestedStep, kNoRequestedStep, kNoRequestedStep, 0, 8, 9, 15, 20};
         st.RequestedStep = static_cast<int16_t>(in_.PickValueInArray(kRequested));
         st.FirstReadPending = in_.ConsumeBool();
         st.WarmUpCycles = static_cast<int16_t>(in_.ConsumeIntegralInRange(0, 10));
@@ -171,14 +184,17 @@ private:
         // A queued request, sometimes with rows no register write can carry (address byte,
         // register count or a value out of range): those must never reach the line.
         st.RequestCount = static_cast<int16_t>(in_.ConsumeIntegralInRange(0, 6));
-        st.RequestIndex = static_cast<int16_t>(in_.ConsumeIntegralInRange(0, std::max<int>(0, st.RequestCount - 1)));
+        st.RequestIndex = static_cast<int16_t>(
+            in_.ConsumeIntegralInRange(0, std::max<int>(0, st.RequestCount - 1)));
         const int rows = in_.ConsumeIntegralInRange(1, 6);
         for (int r = 0; r < rows; ++r) {
             RequestRow& row = st.RequestTable[r];
             const bool odd = in_.ConsumeIntegralInRange(0, 7) == 0;
-            row.Mode = static_cast<int16_t>(odd ? in_.ConsumeIntegralInRange(-1, 300) : in_.ConsumeIntegralInRange(1, 2));
+            row.Mode = static_cast<int16_t>(odd ? in_.ConsumeIntegralInRange(-1, 300)
+                                                : in_.ConsumeIntegralInRange(1, 2));
             row.Start = odd ? in_.ConsumeIntegral<int32_t>() : in_.ConsumeIntegralInRange(0, 65535);
-            row.Count = odd ? in_.ConsumeIntegralInRange(-2, 150) : in_.ConsumeIntegralInRange(1, 127);
+            row.Count =
+                odd ? in_.ConsumeIntegralInRange(-2, 150) : in_.ConsumeIntegralInRange(1, 127);
             const int n = in_.ConsumeIntegralInRange(0, 127);
             for (int i = 0; i < n; ++i) row.Data[i] = RegisterValue(in_);
         }
@@ -228,7 +244,8 @@ private:
         m.push_back(static_cast<char>(function));
         if ((function & 0x7F) == 3 || (function & 0x7F) == 4) {
             const int regs = step <= 10 ? PollRegisterCount(step) : 125;
-            const int len = in_.ConsumeBool() ? 2 * regs : in_.ConsumeIntegralInRange(0, 2 * regs + 4);
+            const int len =
+                in_.ConsumeBool() ? 2 * regs : in_.ConsumeIntegralInRange(0, 2 * regs + 4);
             m.push_back(static_cast<char>(len));
             std::string body = in_.ConsumeBytesAsString(static_cast<size_t>(len));
             body.resize(static_cast<size_t>(len), '\0');
@@ -252,7 +269,8 @@ private:
                 const std::string reply = ShapedReply();
                 size_t at = 0;
                 while (at < reply.size()) {
-                    const size_t n = std::min(reply.size() - at, in_.ConsumeIntegralInRange<size_t>(1, reply.size()));
+                    const size_t n = std::min(reply.size() - at,
+                                              in_.ConsumeIntegralInRange<size_t>(1, reply.size()));
                     Feed(reply.substr(at, n));
                     at += n;
                     const int gap = in_.ConsumeIntegralInRange(0, 6);
@@ -276,8 +294,10 @@ private:
             case 5: {  // a whole message as the receive path hands it on
                 const std::string m = Bytes();
                 const bool ok = check_crc(*st_, m);
-                FUZZ_CHECK(ok == FrameCrcOk(m), "check_crc says %d for a %zu-byte message", ok, m.size());
-                if (ok || (st_->CommsStep >= 100 && st_->CommsStep <= 102)) comms_->decode_packet(m);
+                FUZZ_CHECK(ok == FrameCrcOk(m), "check_crc says %d for a %zu-byte message", ok,
+                           m.size());
+                if (ok || (st_->CommsStep >= 100 && st_->CommsStep <= 102))
+                    comms_->decode_packet(m);
                 break;
             }
             case 6:
@@ -300,7 +320,9 @@ private:
                 break;
             default: {  // a shaped reply with one byte damaged
                 std::string m = ShapedReply();
-                if (!m.empty()) m[in_.ConsumeIntegralInRange<size_t>(0, m.size() - 1)] ^= static_cast<char>(in_.ConsumeIntegralInRange(1, 255));
+                if (!m.empty())
+                    m[in_.ConsumeIntegralInRange<size_t>(0, m.size() - 1)] ^=
+                        static_cast<char>(in_.ConsumeIntegralInRange(1, 255));
                 Feed(m);
                 break;
             }
@@ -318,12 +340,15 @@ private:
         if (m.size() == static_cast<size_t>(kBlockBytes) && B(m, 0) == 0) {
             const int block = (B(m, 1) * 256 + B(m, 2)) / 64;
             FUZZ_CHECK(block < kImageBlocks, "block record for block %d", block);
-            FUZZ_CHECK((blockMap_[block / 16] >> (block % 16)) & 1, "block %d sent but not marked", block);
+            FUZZ_CHECK((blockMap_[block / 16] >> (block % 16)) & 1, "block %d sent but not marked",
+                       block);
             for (int k = 0; k < kBlockBytes; ++k)
-                FUZZ_CHECK(B(m, k) == st_->SoftwareImage[block][k], "block %d byte %d differs from the image", block, k);
+                FUZZ_CHECK(B(m, k) == st_->SoftwareImage[block][k],
+                           "block %d byte %d differs from the image", block, k);
             return;
         }
-        FUZZ_CHECK(m.size() >= 8 && FrameCrcOk(m), "a %zu-byte message without a good CRC", m.size());
+        FUZZ_CHECK(m.size() >= 8 && FrameCrcOk(m), "a %zu-byte message without a good CRC",
+                   m.size());
         const int function = B(m, 1);
         if (function == 3) {
             for (int s = 0; s <= 10; ++s)
@@ -333,56 +358,71 @@ private:
         if (function == 4) {
             const int offset = B(m, 2) * 256 + B(m, 3);
             FUZZ_CHECK(offset % 125 == 0, "dynamic MAC read at offset %d", offset);
-            FUZZ_CHECK(m == WithCrc(crcState_, PollMessage(15, offset)), "malformed dynamic MAC read");
+            FUZZ_CHECK(m == WithCrc(crcState_, PollMessage(15, offset)),
+                       "malformed dynamic MAC read");
             return;
         }
         FUZZ_CHECK(function == 16, "function %d written", function);
         const int count = B(m, 5);
-        FUZZ_CHECK(m.size() == static_cast<size_t>(9 + 2 * count) && B(m, 4) == 0 && B(m, 6) == 2 * count,
-                   "write frame of %zu bytes for %d registers", m.size(), count);
+        FUZZ_CHECK(
+            m.size() == static_cast<size_t>(9 + 2 * count) && B(m, 4) == 0 && B(m, 6) == 2 * count,
+            "write frame of %zu bytes for %d registers", m.size(), count);
         const int mode = B(m, 0), start = B(m, 2) * 256 + B(m, 3);
         for (const RequestRow& row : rows_) {
             if (row.Mode != mode || row.Start != start || row.Count != count) continue;
             bool same = true;
-            for (int i = 0; i < count && same; ++i) same = row.Data[i] == B(m, 7 + 2 * i) * 256 + B(m, 8 + 2 * i);
+            for (int i = 0; i < count && same; ++i)
+                same = row.Data[i] == B(m, 7 + 2 * i) * 256 + B(m, 8 + 2 * i);
             if (same) return;
         }
-        FUZZ_CHECK(false, "a write (address %d, start %d, %d registers) that is no queued row as it stands", mode, start, count);
+        FUZZ_CHECK(
+            false,
+            "a write (address %d, start %d, %d registers) that is no queued row as it stands", mode,
+            start, count);
     }
 
     void CheckAlways() {
         const SwitchState& st = *st_;
         CheckWritten();
         FUZZ_CHECK(ValidStep(st.CommsStep), "CommsStep %d", st.CommsStep);
-        FUZZ_CHECK(st.RequestedStep == kNoRequestedStep || st.RequestedStep == initialRequested_, "RequestedStep %d",
-                   st.RequestedStep);
-        FUZZ_CHECK(st.RxBuffer.size() <= kMaxReplyBytes, "RxBuffer holds %zu bytes", st.RxBuffer.size());
-        FUZZ_CHECK(st.DynamicMacOffset >= 0 && st.DynamicMacOffset <= 65535 && st.DynamicMacOffset % 125 == 0,
+        FUZZ_CHECK(st.RequestedStep == kNoRequestedStep || st.RequestedStep == initialRequested_,
+                   "RequestedStep %d", st.RequestedStep);
+        FUZZ_CHECK(st.RxBuffer.size() <= kMaxReplyBytes, "RxBuffer holds %zu bytes",
+                   st.RxBuffer.size());
+        FUZZ_CHECK(st.DynamicMacOffset >= 0 && st.DynamicMacOffset <= 65535 &&
+                       st.DynamicMacOffset % 125 == 0,
                    "DynamicMacOffset %d", st.DynamicMacOffset);
-        FUZZ_CHECK(st.DynamicMacCount >= 0 && st.DynamicMacCount <= 1366, "DynamicMacCount %d", st.DynamicMacCount);
+        FUZZ_CHECK(st.DynamicMacCount >= 0 && st.DynamicMacCount <= 1366, "DynamicMacCount %d",
+                   st.DynamicMacCount);
         FUZZ_CHECK(st.LoadSlot >= 0 && st.LoadSlot < 5, "LoadSlot %d", st.LoadSlot);
         FUZZ_CHECK(st.NoReplyCount >= 0 && st.NoReplyCount < 3, "NoReplyCount %d", st.NoReplyCount);
-        FUZZ_CHECK(st.RequestIndex >= 0 && st.RequestIndex <= 6, "RequestIndex %d", st.RequestIndex);
-        FUZZ_CHECK(st.DownloadTries >= 0 && st.DownloadTries <= 5, "DownloadTries %d", st.DownloadTries);
-        FUZZ_CHECK(st.DownloadBlock >= 0 && st.DownloadBlock <= kImageBlocks, "DownloadBlock %d", st.DownloadBlock);
-        FUZZ_CHECK(port_.settings == kNormalLine || port_.settings == kLoaderLine, "line settings %s",
-                   port_.settings.c_str());
+        FUZZ_CHECK(st.RequestIndex >= 0 && st.RequestIndex <= 6, "RequestIndex %d",
+                   st.RequestIndex);
+        FUZZ_CHECK(st.DownloadTries >= 0 && st.DownloadTries <= 5, "DownloadTries %d",
+                   st.DownloadTries);
+        FUZZ_CHECK(st.DownloadBlock >= 0 && st.DownloadBlock <= kImageBlocks, "DownloadBlock %d",
+                   st.DownloadBlock);
+        FUZZ_CHECK(port_.settings == kNormalLine || port_.settings == kLoaderLine,
+                   "line settings %s", port_.settings.c_str());
         for (int p = 0; p < 5; ++p) {
             for (int k = 0; k < 32; ++k) {
                 const double h = st.MibCounters[p].High[k], l = st.MibCounters[p].Low[k];
-                FUZZ_CHECK(h >= 0 && h <= kHalf && l >= 0 && l <= kHalf, "port %d counter %d = %.0f/%.0f", p + 1, k, h, l);
+                FUZZ_CHECK(h >= 0 && h <= kHalf && l >= 0 && l <= kHalf,
+                           "port %d counter %d = %.0f/%.0f", p + 1, k, h, l);
             }
-            FUZZ_CHECK(st.MibCounters[p].High[32] == 0 && st.MibCounters[p].Low[32] == 0, "counter 32 written");
+            FUZZ_CHECK(st.MibCounters[p].High[32] == 0 && st.MibCounters[p].Low[32] == 0,
+                       "counter 32 written");
             for (int s = 0; s < 6; ++s) {
-                FUZZ_CHECK(st.PortTraffic[p].TxLoad[s] >= 0 && st.PortTraffic[p].TxLoad[s] <= 100, "TxLoad %d",
-                           st.PortTraffic[p].TxLoad[s]);
-                FUZZ_CHECK(st.PortTraffic[p].RxLoad[s] >= 0 && st.PortTraffic[p].RxLoad[s] <= 100, "RxLoad %d",
-                           st.PortTraffic[p].RxLoad[s]);
+                FUZZ_CHECK(st.PortTraffic[p].TxLoad[s] >= 0 && st.PortTraffic[p].TxLoad[s] <= 100,
+                           "TxLoad %d", st.PortTraffic[p].TxLoad[s]);
+                FUZZ_CHECK(st.PortTraffic[p].RxLoad[s] >= 0 && st.PortTraffic[p].RxLoad[s] <= 100,
+                           "RxLoad %d", st.PortTraffic[p].RxLoad[s]);
             }
         }
         for (int i = 0; i < 10; ++i) {
             const double h = st.MibTotals[i].High, l = st.MibTotals[i].Low;
-            FUZZ_CHECK(h >= 0 && h <= kHalf && l >= 0 && l <= kHalf, "total %d = %.0f/%.0f", i, h, l);
+            FUZZ_CHECK(h >= 0 && h <= kHalf && l >= 0 && l <= kHalf, "total %d = %.0f/%.0f", i, h,
+                       l);
         }
         FUZZ_CHECK(st.MibTotals[10].High == 0 && st.MibTotals[10].Low == 0, "total 10 written");
     }
@@ -392,12 +432,16 @@ private:
         for (const DynamicMacEntry& e : st.DynamicMacList) {
             FUZZ_CHECK(e.Port >= 0 && e.Port <= 7, "dynamic MAC port %d", e.Port);
             FUZZ_CHECK((e.Fid >= 0 && e.Fid <= 15) || e.Fid == 55, "dynamic MAC FID %d", e.Fid);
-            FUZZ_CHECK(e.Address.empty() || e.Address.size() == 17, "dynamic MAC address '%s'", e.Address.c_str());
+            FUZZ_CHECK(e.Address.empty() || e.Address.size() == 17, "dynamic MAC address '%s'",
+                       e.Address.c_str());
         }
         FUZZ_CHECK(st.UnitName.size() <= 18, "unit name of %zu characters", st.UnitName.size());
         if (!st.UnitName.empty())
-            FUZZ_CHECK(st.UnitName.front() != ' ' && st.UnitName.back() != ' ', "unit name not trimmed");
-        for (char c : st.UnitName) FUZZ_CHECK(c == ' ' || static_cast<uint8_t>(c) > 32, "control character in the unit name");
+            FUZZ_CHECK(st.UnitName.front() != ' ' && st.UnitName.back() != ' ',
+                       "unit name not trimmed");
+        for (char c : st.UnitName)
+            FUZZ_CHECK(c == ' ' || static_cast<uint8_t>(c) > 32,
+                       "control character in the unit name");
     }
 
     FuzzedDataProvider& in_;

@@ -51,7 +51,8 @@ void CheckReader(FuzzedDataProvider& in) {
     CSVParse csv;
     csv.FieldSeperator(separator);
     const std::string sep = csv.FieldSeperator();
-    FUZZ_CHECK(sep.empty() || (sep.front() != ' ' && sep.back() != ' '), "separator kept its blanks");
+    FUZZ_CHECK(sep.empty() || (sep.front() != ' ' && sep.back() != ' '),
+               "separator kept its blanks");
     csv.FileName(path);
     FUZZ_CHECK(csv.Status(), "an existing file did not open: %s", csv.GetErrorMessage().c_str());
     FUZZ_CHECK(csv.GetErrorMessage().empty(), "error text after a good open");
@@ -59,7 +60,8 @@ void CheckReader(FuzzedDataProvider& in) {
     const std::vector<std::string> lines = SplitLines(text);
     size_t read = 0;
     while (csv.LoadNextLine()) {
-        FUZZ_CHECK(read < lines.size(), "line %zu read past the end of a %zu-line file", read + 1, lines.size());
+        FUZZ_CHECK(read < lines.size(), "line %zu read past the end of a %zu-line file", read + 1,
+                   lines.size());
         const std::string& line = lines[read++];
         const int n = csv.FieldCount();
         FUZZ_CHECK((n == 0) == line.empty(), "line %zu: %d fields", read, n);
@@ -68,16 +70,20 @@ void CheckReader(FuzzedDataProvider& in) {
             const std::string field = csv.GetField(f);
             total += field.size();
             if (!field.empty())
-                FUZZ_CHECK(field.front() != ' ' && field.back() != ' ', "line %zu field %d not trimmed", read, f);
-            if (!sep.empty()) FUZZ_CHECK(field.find(sep) == std::string::npos, "field holds the separator");
+                FUZZ_CHECK(field.front() != ' ' && field.back() != ' ',
+                           "line %zu field %d not trimmed", read, f);
+            if (!sep.empty())
+                FUZZ_CHECK(field.find(sep) == std::string::npos, "field holds the separator");
         }
         FUZZ_CHECK(total <= line.size(), "fields longer than their line");
-        FUZZ_CHECK(csv.GetField(0).empty() && csv.GetField(-1).empty() && csv.GetField(n + 1).empty(),
-                   "a field out of range is not empty");
+        FUZZ_CHECK(
+            csv.GetField(0).empty() && csv.GetField(-1).empty() && csv.GetField(n + 1).empty(),
+            "a field out of range is not empty");
     }
     FUZZ_CHECK(read == lines.size(), "read %zu of %zu lines", read, lines.size());
     const int lastCount = csv.FieldCount();
-    FUZZ_CHECK(!csv.LoadNextLine() && csv.FieldCount() == lastCount, "reading on after the end changed something");
+    FUZZ_CHECK(!csv.LoadNextLine() && csv.FieldCount() == lastCount,
+               "reading on after the end changed something");
 }
 
 // A request that may be in progress when the file is opened.
@@ -95,16 +101,19 @@ void PriorRequest(FuzzedDataProvider& in, SwitchState& st) {
     }
 }
 
-bool SameRows(const decltype(SwitchState::RequestTable)& a, const decltype(SwitchState::RequestTable)& b) {
+bool SameRows(const decltype(SwitchState::RequestTable)& a,
+              const decltype(SwitchState::RequestTable)& b) {
     for (size_t r = 0; r < a.size(); ++r) {
         const RequestRow &x = a[r], &y = b[r];
-        if (x.Mode != y.Mode || x.Start != y.Start || x.Count != y.Count || x.Data != y.Data) return false;
+        if (x.Mode != y.Mode || x.Start != y.Start || x.Count != y.Count || x.Data != y.Data)
+            return false;
     }
     return true;
 }
 
 // Opens `text` as a settings file and checks the outcome; returns it.
-SettingsFileResult OpenAndCheck(FuzzedDataProvider& in, const std::string& text, int mode, SwitchState& st) {
+SettingsFileResult OpenAndCheck(FuzzedDataProvider& in, const std::string& text, int mode,
+                                SwitchState& st) {
     const std::string path = fuzz::WriteScratch("settings.csv", text);
     PriorRequest(in, st);
     struct Request {
@@ -112,11 +121,13 @@ SettingsFileResult OpenAndCheck(FuzzedDataProvider& in, const std::string& text,
         int16_t count, index, requested;
         std::string fileName;
     };
-    const Request before{st.RequestTable, st.RequestCount, st.RequestIndex, st.RequestedStep, st.RequestFileName};
+    const Request before{st.RequestTable, st.RequestCount, st.RequestIndex, st.RequestedStep,
+                         st.RequestFileName};
 
     std::vector<std::string> statuses;
     FileChoice file{true, path, "settings.csv"};
-    const SettingsFileResult result = SendSettingsFile(st, mode, file, [&](const std::string& s) { statuses.push_back(s); });
+    const SettingsFileResult result =
+        SendSettingsFile(st, mode, file, [&](const std::string& s) { statuses.push_back(s); });
 
     if (result != SettingsFileResult::Queued) {
         FUZZ_CHECK(SameRows(st.RequestTable, before.table) && st.RequestCount == before.count &&
@@ -124,21 +135,27 @@ SettingsFileResult OpenAndCheck(FuzzedDataProvider& in, const std::string& text,
                        st.RequestFileName == before.fileName,
                    "a file that was not taken changed the request");
         FUZZ_CHECK(statuses.size() == 1, "%zu status texts for a refused file", statuses.size());
-        const std::string expected = result == SettingsFileResult::Invalid ? "CSV File(settings.csv) Invalid"
-                                                                           : "CSV File(settings.csv) Has Errors";
+        const std::string expected = result == SettingsFileResult::Invalid
+                                         ? "CSV File(settings.csv) Invalid"
+                                         : "CSV File(settings.csv) Has Errors";
         FUZZ_CHECK(statuses[0] == expected, "status '%s'", statuses[0].c_str());
         return result;
     }
     FUZZ_CHECK(statuses.empty(), "a queued file showed a status text");
-    FUZZ_CHECK(st.RequestCount == 4 && st.RequestIndex == 0 && st.RequestedStep == 20, "request counters");
-    const int modes[] = {mode, 2, mode, mode}, starts[] = {0, 110, 160, 256}, counts[] = {96, 18, 32, 32};
+    FUZZ_CHECK(st.RequestCount == 4 && st.RequestIndex == 0 && st.RequestedStep == 20,
+               "request counters");
+    const int modes[] = {mode, 2, mode, mode}, starts[] = {0, 110, 160, 256},
+              counts[] = {96, 18, 32, 32};
     for (int r = 0; r < 4; ++r) {
         const RequestRow& row = st.RequestTable[r];
-        FUZZ_CHECK(row.Mode == modes[r] && row.Start == starts[r] && row.Count == counts[r], "row %d header", r);
+        FUZZ_CHECK(row.Mode == modes[r] && row.Start == starts[r] && row.Count == counts[r],
+                   "row %d header", r);
         for (int i = 0; i < 151; ++i)
-            FUZZ_CHECK(row.Data[i] >= 0 && row.Data[i] <= 65535, "row %d value %d = %d", r, i, row.Data[i]);
+            FUZZ_CHECK(row.Data[i] >= 0 && row.Data[i] <= 65535, "row %d value %d = %d", r, i,
+                       row.Data[i]);
     }
-    FUZZ_CHECK(SplitLines(text).size() >= static_cast<size_t>(kSettingsFileLines), "a short file was taken");
+    FUZZ_CHECK(SplitLines(text).size() >= static_cast<size_t>(kSettingsFileLines),
+               "a short file was taken");
     return result;
 }
 
@@ -163,27 +180,35 @@ void RoundTrip(FuzzedDataProvider& in) {
         const size_t at = in.ConsumeIntegralInRange<size_t>(0, lines.size() - 1);
         if (damage == 1) lines[at] = in.ConsumeRandomLengthString(24);
         if (damage == 2) lines.resize(at);
-        if (damage == 3) lines[at] = lines[at].substr(0, in.ConsumeIntegralInRange<size_t>(0, lines[at].size()));
+        if (damage == 3)
+            lines[at] = lines[at].substr(0, in.ConsumeIntegralInRange<size_t>(0, lines[at].size()));
         text.clear();
         for (const auto& l : lines) text += l + "\r\n";
     }
     bool fits = true;
-    for (int r = 0; r < 110; ++r) fits = fits && st->SettingsImage[r] >= 0 && st->SettingsImage[r] <= 65535;
-    for (int i = 0; i < 32; ++i) fits = fits && st->StaticMacImage[i] >= 0 && st->StaticMacImage[i] <= 65535;
+    for (int r = 0; r < 110; ++r)
+        fits = fits && st->SettingsImage[r] >= 0 && st->SettingsImage[r] <= 65535;
+    for (int i = 0; i < 32; ++i)
+        fits = fits && st->StaticMacImage[i] >= 0 && st->StaticMacImage[i] <= 65535;
     for (int i = 0; i < 32; ++i) fits = fits && st->VlanImage[i] >= 0 && st->VlanImage[i] <= 65535;
 
     const SettingsFileResult result = OpenAndCheck(in, text, mode, *st);
-    if (damage == 0 && !fits) FUZZ_CHECK(result == SettingsFileResult::HasErrors, "a value no register holds was taken");
+    if (damage == 0 && !fits)
+        FUZZ_CHECK(result == SettingsFileResult::HasErrors, "a value no register holds was taken");
     if (damage == 0 && fits) {
-        FUZZ_CHECK(result == SettingsFileResult::Queued, "a file written by the program was refused");
+        FUZZ_CHECK(result == SettingsFileResult::Queued,
+                   "a file written by the program was refused");
         for (int r = 0; r < 110; ++r)
             FUZZ_CHECK(st->RequestTable[0].Data[r] == st->SettingsImage[r], "register %d", r);
         for (int k = 0; k < 18; ++k) {
-            const int code = k < static_cast<int>(st->UnitName.size()) ? static_cast<uint8_t>(st->UnitName[k]) : 32;
+            const int code = k < static_cast<int>(st->UnitName.size())
+                                 ? static_cast<uint8_t>(st->UnitName[k])
+                                 : 32;
             FUZZ_CHECK(st->RequestTable[1].Data[k] == code, "unit name register %d", 110 + k);
         }
         for (int i = 0; i < 32; ++i) {
-            FUZZ_CHECK(st->RequestTable[2].Data[i] == st->StaticMacImage[i], "register %d", 160 + i);
+            FUZZ_CHECK(st->RequestTable[2].Data[i] == st->StaticMacImage[i], "register %d",
+                       160 + i);
             FUZZ_CHECK(st->RequestTable[3].Data[i] == st->VlanImage[i], "register %d", 256 + i);
         }
     }
@@ -197,7 +222,8 @@ void RoundTrip(FuzzedDataProvider& in) {
 // when the system has or can build one.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static sw::test::CommaDecimalLocale comma;
-    std::fprintf(stderr, "LC_NUMERIC with a decimal comma: %s\n", comma.Active() ? "yes" : "not available");
+    std::fprintf(stderr, "LC_NUMERIC with a decimal comma: %s\n",
+                 comma.Active() ? "yes" : "not available");
     return 0;
 }
 

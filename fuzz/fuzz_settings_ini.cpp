@@ -37,15 +37,17 @@ std::vector<double> ReadBack(const std::string& text) {
 }
 
 void CheckPorts(const std::string& text, const std::vector<double>& ports) {
-    FUZZ_CHECK(ports.size() <= Occurrences(text, "CommPort ="), "%zu ports from %zu port fields", ports.size(),
-               Occurrences(text, "CommPort ="));
+    FUZZ_CHECK(ports.size() <= Occurrences(text, "CommPort ="), "%zu ports from %zu port fields",
+               ports.size(), Occurrences(text, "CommPort ="));
     for (double p : ports) {
         FUZZ_CHECK(!std::isnan(p), "a port that is not a number");
         FUZZ_CHECK(std::isinf(p) || std::nearbyint(p) == p, "port %f is not whole", p);
     }
 }
 
-std::string Blanks(FuzzedDataProvider& in) { return std::string(in.ConsumeIntegralInRange(0, 3), ' '); }
+std::string Blanks(FuzzedDataProvider& in) {
+    return std::string(in.ConsumeIntegralInRange(0, 3), ' ');
+}
 
 // Lines of described fields; `expected` receives the ports they carry.
 std::string DescribedFile(FuzzedDataProvider& in, std::vector<double>& expected) {
@@ -67,16 +69,18 @@ std::string DescribedFile(FuzzedDataProvider& in, std::vector<double>& expected)
                     const bool fraction = in.ConsumeBool();
                     std::string number = std::to_string(whole < 0 ? -whole : whole);
                     if (fraction) number += "." + std::to_string(tenths);
-                    const double magnitude = (whole < 0 ? -whole : whole) + (fraction ? tenths / 10.0 : 0);
+                    const double magnitude =
+                        (whole < 0 ? -whole : whole) + (fraction ? tenths / 10.0 : 0);
                     const double value = whole < 0 ? -magnitude : magnitude;
-                    const std::string field = "CommPort =" + Blanks(in) + (whole < 0 ? "-" : "") + number +
-                                              (in.ConsumeBool() ? "" : " x");
+                    const std::string field = "CommPort =" + Blanks(in) + (whole < 0 ? "-" : "") +
+                                              number + (in.ConsumeBool() ? "" : " x");
                     text += in.ConsumeBool() ? "\"" + field + "\"" : field;
                     expected.push_back(std::nearbyint(value));
                     break;
                 }
                 case 3: {  // look-alikes that are not port fields
-                    static const char* const kNot[] = {"commport =3", "CommPort=3", "COMMPORT =3", "CommPort  =3",
+                    static const char* const kNot[] = {"commport =3",  "CommPort=3",
+                                                       "COMMPORT =3",  "CommPort  =3",
                                                        "Comm Port =3", "xCommPort =3"};
                     text += in.PickValueInArray(kNot);
                     break;
@@ -88,7 +92,8 @@ std::string DescribedFile(FuzzedDataProvider& in, std::vector<double>& expected)
                 default: {
                     std::string other = in.ConsumeRandomLengthString(8);
                     for (char& c : other)
-                        if (c == ',' || c == '\n' || c == '\r' || c == '"' || c == ' ' || c == '\t') c = 'x';
+                        if (c == ',' || c == '\n' || c == '\r' || c == '"' || c == ' ' || c == '\t')
+                            c = 'x';
                     if (other.rfind("CommPort =", 0) == 0) other[0] = 'x';
                     text += other;
                     break;
@@ -107,7 +112,8 @@ std::string DescribedFile(FuzzedDataProvider& in, std::vector<double>& expected)
 // when the system has or can build one.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static sw::test::CommaDecimalLocale comma;
-    std::fprintf(stderr, "LC_NUMERIC with a decimal comma: %s\n", comma.Active() ? "yes" : "not available");
+    std::fprintf(stderr, "LC_NUMERIC with a decimal comma: %s\n",
+                 comma.Active() ? "yes" : "not available");
     return 0;
 }
 
@@ -125,14 +131,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string text = DescribedFile(in, expected);
         const std::vector<double> ports = ReadBack(text);
         CheckPorts(text, ports);
-        FUZZ_CHECK(ports == expected, "%zu ports read, %zu described", ports.size(), expected.size());
+        FUZZ_CHECK(ports == expected, "%zu ports read, %zu described", ports.size(),
+                   expected.size());
     } else {
         const int port = in.ConsumeIntegralInRange(-32768, 32767);
         FUZZ_CHECK(WriteSettingsIni(fuzz::ScratchDir(), port) == 0, "settings.ini not written");
         const SettingsIniContent content = ReadSettingsIni(fuzz::ScratchDir());
-        FUZZ_CHECK(content.opened, "settings.ini written but not read (code %d)", content.errorCode);
+        FUZZ_CHECK(content.opened, "settings.ini written but not read (code %d)",
+                   content.errorCode);
         const std::vector<double>& ports = content.ports;
-        FUZZ_CHECK(ports.size() == 1 && ports[0] == port, "port %d written, %zu read back", port, ports.size());
+        FUZZ_CHECK(ports.size() == 1 && ports[0] == port, "port %d written, %zu read back", port,
+                   ports.size());
     }
     return 0;
 }

@@ -43,8 +43,10 @@ std::vector<std::string> Loader::Receive(const std::string& bytes, bool refuse, 
             buffer_.erase(0, kBlockSize);
             quiet_ = 0;
             if (!refuse && BlockOk(block)) {
-                const int address = static_cast<uint8_t>(block[1]) << 8 | static_cast<uint8_t>(block[2]);
-                for (int i = 0; i < 64; ++i) memory_[address + i] = static_cast<uint8_t>(block[4 + i]);
+                const int address =
+                    static_cast<uint8_t>(block[1]) << 8 | static_cast<uint8_t>(block[2]);
+                for (int i = 0; i < 64; ++i)
+                    memory_[address + i] = static_cast<uint8_t>(block[4 + i]);
                 ++accepted_;
                 answer("K");
             } else {

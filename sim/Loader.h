@@ -14,7 +14,7 @@ namespace sw::sim {
 inline constexpr uint8_t kWakeUp = 0xC1;
 inline constexpr uint8_t kLoaderId = 0x53;
 inline constexpr int kBlockSize = 69;
-inline constexpr int kProgramSize = 0xC000;        // program memory 0 .. 0xBFFF
+inline constexpr int kProgramSize = 0xC000;         // program memory 0 .. 0xBFFF
 inline constexpr double kLoaderQuietSeconds = 3.0;  // silence that ends the loader
 
 class Loader {

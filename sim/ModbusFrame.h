@@ -29,7 +29,8 @@ bool CrcOk(std::string_view frame);
 
 // Big-endian word at byte offset i.
 inline uint16_t WordAt(std::string_view s, size_t i) {
-    return static_cast<uint16_t>((static_cast<uint8_t>(s[i]) << 8) | static_cast<uint8_t>(s[i + 1]));
+    return static_cast<uint16_t>((static_cast<uint8_t>(s[i]) << 8) |
+                                 static_cast<uint8_t>(s[i + 1]));
 }
 inline void PutWord(std::string& s, uint16_t v) {
     s.push_back(static_cast<char>(v >> 8));

@@ -22,16 +22,26 @@ std::string Why(const char* what) { return std::string(what) + ": " + std::strer
 
 long SpeedOf(speed_t s) {
     switch (s) {
-    case B1200: return 1200;
-    case B2400: return 2400;
-    case B4800: return 4800;
-    case B9600: return 9600;
-    case B19200: return 19200;
-    case B38400: return 38400;
-    case B57600: return 57600;
-    case B115200: return 115200;
-    case B230400: return 230400;
-    default: return 0;
+        case B1200:
+            return 1200;
+        case B2400:
+            return 2400;
+        case B4800:
+            return 4800;
+        case B9600:
+            return 9600;
+        case B19200:
+            return 19200;
+        case B38400:
+            return 38400;
+        case B57600:
+            return 57600;
+        case B115200:
+            return 115200;
+        case B230400:
+            return 230400;
+        default:
+            return 0;
     }
 }
 
@@ -61,7 +71,8 @@ bool PtyLink::MakeTerminal(std::string& error) {
         return false;
     }
     char name[PATH_MAX];
-    if (grantpt(master_) != 0 || unlockpt(master_) != 0 || ptsname_r(master_, name, sizeof name) != 0) {
+    if (grantpt(master_) != 0 || unlockpt(master_) != 0 ||
+        ptsname_r(master_, name, sizeof name) != 0) {
         error = Why("pseudo-terminal");
         CloseTerminal();
         return false;
@@ -86,7 +97,7 @@ bool PtyLink::MakeTerminal(std::string& error) {
 }
 
 bool PtyLink::MakeLink(std::string& error) {
-    struct stat st{};
+    struct stat st {};
     if (lstat(link_.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
         error = link_ + " exists and is not a link; not replacing it";
         return false;

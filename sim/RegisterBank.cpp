@@ -11,7 +11,8 @@ bool IsLinkRegister(int reg) { return reg >= 16 && reg < 96 && (reg - 16) % 16 =
 
 // Registers whose value the switch keeps over a restart once saved.
 bool Persistent(int reg) {
-    return RegisterBank::Writable(reg) && reg != kIdentity && reg != kStatus && !IsLinkRegister(reg);
+    return RegisterBank::Writable(reg) && reg != kIdentity && reg != kStatus &&
+           !IsLinkRegister(reg);
 }
 
 bool ParseWhole(std::string_view s, long& out) {
@@ -23,14 +24,14 @@ bool ParseWhole(std::string_view s, long& out) {
 }  // namespace
 
 RegisterBank::RegisterBank() {
-    regs_[kIdentity] = 0x0107;                 // controller software 107
-    regs_[kStatus] = 0x0001 | (3 << 1);        // running, revision 3
-    regs_[3] = 0x0004;                         // aging on
+    regs_[kIdentity] = 0x0107;           // controller software 107
+    regs_[kStatus] = 0x0001 | (3 << 1);  // running, revision 3
+    regs_[3] = 0x0004;                   // aging on
     for (int p = 0; p < kPorts; ++p) {
         const int b = PortBase(p);
-        regs_[b + 0] = 0x80;    // broadcast storm protection
-        regs_[b + 2] = 0x08;    // back pressure
-        regs_[b + 4] = 1;       // default VLAN ID 1
+        regs_[b + 0] = 0x80;  // broadcast storm protection
+        regs_[b + 2] = 0x08;  // back pressure
+        regs_[b + 4] = 1;     // default VLAN ID 1
         // Rate limits at 100 Mbps (count 3125 = 0xC35), limits not enabled.
         regs_[b + 5] = 0x35;
         regs_[b + 6] = 0x35;
@@ -38,14 +39,15 @@ RegisterBank::RegisterBank() {
         regs_[b + 8] = 0x35;
         regs_[b + 9] = 0x35;
         regs_[b + 10] = 0xCC;
-        regs_[b + 12] = 0x5F;   // auto-negotiation
+        regs_[b + 12] = 0x5F;  // auto-negotiation
     }
     // Ports 1 and 2 at 100 Mbps full duplex, port 3 at 100 Mbps half, port 4 at 10 Mbps full,
     // nothing plugged into port 5.
     cable_ = {kLink100Full, kLink100Full, kLink100Half, kLink10Full, 0};
     const std::string name = "WORKSHOP SWITCH";
     for (int i = 0; i < kUnitNameLength; ++i)
-        regs_[kUnitName + i] = i < static_cast<int>(name.size()) ? static_cast<uint8_t>(name[i]) : ' ';
+        regs_[kUnitName + i] =
+            i < static_cast<int>(name.size()) ? static_cast<uint8_t>(name[i]) : ' ';
     regs_[kManagementVersion] = 0x0105;
     regs_[kChecksumFlags] = 0x0007;
     // Static MAC entry 1: 00:50:C2:12:34:56 to port 1, active.
@@ -75,7 +77,8 @@ RegisterBank::RegisterBank() {
 
 bool RegisterBank::Writable(int reg) {
     return (reg >= 0 && reg < 96) || (reg >= kUnitName && reg < kUnitName + kUnitNameLength) ||
-           (reg >= kStaticMac && reg < kStaticMac + 32) || (reg >= kVlanTable && reg < kVlanTable + 32);
+           (reg >= kStaticMac && reg < kStaticMac + 32) ||
+           (reg >= kVlanTable && reg < kVlanTable + 32);
 }
 
 void RegisterBank::Write(int reg, uint16_t value) {

@@ -14,19 +14,19 @@ inline constexpr int kPorts = 5;
 inline constexpr int kStoredRegisters = 350;  // 0 .. 349
 inline constexpr int kMibFirst = 350;         // 64 registers per port
 inline constexpr int kMibPerPort = 64;
-inline constexpr int kTotalsFirst = 670;      // ten drop totals
+inline constexpr int kTotalsFirst = 670;  // ten drop totals
 inline constexpr int kTotalsCount = 10;
-inline constexpr int kHoldingEnd = 680;       // first register past the map
+inline constexpr int kHoldingEnd = 680;  // first register past the map
 
 // Register numbers.
 inline constexpr int kIdentity = 0;
-inline constexpr int kStatus = 1;             // bit 0 running, bits 1-3 revision
-inline constexpr int kUnitName = 110;         // 18 registers, one character each
+inline constexpr int kStatus = 1;      // bit 0 running, bits 1-3 revision
+inline constexpr int kUnitName = 110;  // 18 registers, one character each
 inline constexpr int kUnitNameLength = 18;
 inline constexpr int kManagementVersion = 128;
-inline constexpr int kChecksumFlags = 129;    // bits 0-2: main settings, static MAC, VLAN
-inline constexpr int kStaticMac = 160;        // 32 registers
-inline constexpr int kVlanTable = 256;        // 32 registers
+inline constexpr int kChecksumFlags = 129;  // bits 0-2: main settings, static MAC, VLAN
+inline constexpr int kStaticMac = 160;      // 32 registers
+inline constexpr int kVlanTable = 256;      // 32 registers
 inline constexpr int PortBase(int p) { return 16 + 16 * p; }
 inline constexpr int PortMode(int p) { return 28 + 16 * p; }     // forced speed/duplex
 inline constexpr int PortControl(int p) { return 29 + 16 * p; }  // bit 3 switched off

@@ -73,31 +73,33 @@ std::string SimCore::Handle(const std::string& frame) {
     }
     std::string reply;
     switch (function) {
-    case kReadHolding:
-    case kReadInput:
-        if (address == 0) return {};  // reads are never broadcast
-        if (frame.size() != 8) {
-            reply = ExceptionReply(address, function, kIllegalValue);
+        case kReadHolding:
+        case kReadInput:
+            if (address == 0) return {};  // reads are never broadcast
+            if (frame.size() != 8) {
+                reply = ExceptionReply(address, function, kIllegalValue);
+                break;
+            }
+            reply = function == kReadHolding
+                        ? ReadHolding(address, WordAt(frame, 2), WordAt(frame, 4))
+                        : ReadInput(address, WordAt(frame, 2), WordAt(frame, 4));
             break;
-        }
-        reply = function == kReadHolding ? ReadHolding(address, WordAt(frame, 2), WordAt(frame, 4))
-                                         : ReadInput(address, WordAt(frame, 2), WordAt(frame, 4));
-        break;
-    case kWriteRegisters:
-        reply = WriteRegisters(frame);
-        break;
-    case kWriteCoils:
-        reply = WriteCoils(frame);
-        break;
-    default:
-        reply = ExceptionReply(address, function, kIllegalFunction);
-        break;
+        case kWriteRegisters:
+            reply = WriteRegisters(frame);
+            break;
+        case kWriteCoils:
+            reply = WriteCoils(frame);
+            break;
+        default:
+            reply = ExceptionReply(address, function, kIllegalFunction);
+            break;
     }
     return address == 0 ? std::string() : reply;
 }
 
 std::string SimCore::ReadHolding(uint8_t address, int start, int count) {
-    if (count < 1 || count > kMaxReadCount) return ExceptionReply(address, kReadHolding, kIllegalValue);
+    if (count < 1 || count > kMaxReadCount)
+        return ExceptionReply(address, kReadHolding, kIllegalValue);
     if (start + count > kHoldingEnd) return ExceptionReply(address, kReadHolding, kIllegalAddress);
     std::string r = Header(address, kReadHolding);
     r.push_back(static_cast<char>(2 * count));
@@ -127,7 +129,8 @@ std::string SimCore::ReadHolding(uint8_t address, int start, int count) {
 }
 
 std::string SimCore::ReadInput(uint8_t address, int start, int count) {
-    if (count < 1 || count > kMaxReadCount) return ExceptionReply(address, kReadInput, kIllegalValue);
+    if (count < 1 || count > kMaxReadCount)
+        return ExceptionReply(address, kReadInput, kIllegalValue);
     SyncTable();
     auto values = table_.Read(start, count);
     if (!values) return ExceptionReply(address, kReadInput, kIllegalAddress);
@@ -144,9 +147,11 @@ std::string SimCore::WriteRegisters(const std::string& frame) {
     if (count < 1 || count > kMaxWriteCount || bytes != 2 * count ||
         frame.size() != static_cast<size_t>(9 + bytes))
         return ExceptionReply(address, kWriteRegisters, kIllegalValue);
-    if (faults.refuseWrites) return ExceptionReply(address, kWriteRegisters, static_cast<uint8_t>(faults.refuseWrites));
+    if (faults.refuseWrites)
+        return ExceptionReply(address, kWriteRegisters, static_cast<uint8_t>(faults.refuseWrites));
     for (int reg = start; reg < start + count; ++reg)
-        if (!RegisterBank::Writable(reg)) return ExceptionReply(address, kWriteRegisters, kIllegalAddress);
+        if (!RegisterBank::Writable(reg))
+            return ExceptionReply(address, kWriteRegisters, kIllegalAddress);
     for (int i = 0; i < count; ++i) regs_.Write(start + i, WordAt(frame, 7 + 2 * i));
     SyncTable();
     if (address == 2) {
@@ -170,7 +175,8 @@ std::string SimCore::WriteCoils(const std::string& frame) {
     const uint8_t address = ByteAt(frame, 0);
     if (frame.size() < 9) return ExceptionReply(address, kWriteCoils, kIllegalValue);
     const int count = WordAt(frame, 4), bytes = ByteAt(frame, 6);
-    if (count < 1 || count > kMaxCoils || bytes != (count + 7) / 8 || frame.size() != static_cast<size_t>(9 + bytes))
+    if (count < 1 || count > kMaxCoils || bytes != (count + 7) / 8 ||
+        frame.size() != static_cast<size_t>(9 + bytes))
         return ExceptionReply(address, kWriteCoils, kIllegalValue);
     return ExceptionReply(address, kWriteCoils, kIllegalAddress);  // the controller has no coils
 }
@@ -214,7 +220,8 @@ std::vector<std::string> SimCore::Receive(const std::string& bytes) {
             // Whatever followed the restart command belongs to the loader.
             std::string rest = framer_.Silence();
             auto answers = OnWire(std::move(replies), true);
-            for (auto& a : OnWire(loader_.Receive(rest, faults.loaderRefuse, faults.loaderSilent), false))
+            for (auto& a :
+                 OnWire(loader_.Receive(rest, faults.loaderRefuse, faults.loaderSilent), false))
                 answers.push_back(std::move(a));
             return answers;
         }

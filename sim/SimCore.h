@@ -19,17 +19,18 @@
 namespace sw::sim {
 
 // The restart command: write 32 coils from coil 0 with AA 55 55 AA at address 1, with its CRC.
-inline const std::string kRestartCommand{"\x01\x0F\x00\x00\x00\x20\x04\xAA\x55\x55\xAA\x4A\x6F", 13};
+inline const std::string kRestartCommand{"\x01\x0F\x00\x00\x00\x20\x04\xAA\x55\x55\xAA\x4A\x6F",
+                                         13};
 
 // Silence that ends a message that no length rule completed.
 inline constexpr std::chrono::milliseconds kSilence{10};
 
 // Misbehaviour on demand.
 struct Faults {
-    bool silent = false;      // hears nothing, says nothing (a cut line)
-    double drop = 0;          // share of replies lost on the way back
-    double corrupt = 0;       // share of replies whose CRC arrives damaged
-    int refuseWrites = 0;     // when non-zero, every register write is refused with this code
+    bool silent = false;        // hears nothing, says nothing (a cut line)
+    double drop = 0;            // share of replies lost on the way back
+    double corrupt = 0;         // share of replies whose CRC arrives damaged
+    int refuseWrites = 0;       // when non-zero, every register write is refused with this code
     bool loaderRefuse = false;  // the loader answers "N" to every block
     bool loaderSilent = false;  // the loader never answers
 };

@@ -91,7 +91,8 @@ std::optional<SimOptions> ParseOptions(const std::vector<std::string>& args, std
             if (!v) return std::nullopt;
             auto n = ParseInteger(*v, 0, kMaxMs);
             if (!n) return bad(*v, "milliseconds 0 to 60000");
-            (a == "--burst-gap" ? o.timing.burstGapMs : o.timing.turnaroundMs) = static_cast<int>(*n);
+            (a == "--burst-gap" ? o.timing.burstGapMs : o.timing.turnaroundMs) =
+                static_cast<int>(*n);
         } else if (a == "--refuse-writes") {
             auto v = value("an exception code");
             if (!v) return std::nullopt;
@@ -106,12 +107,14 @@ std::optional<SimOptions> ParseOptions(const std::vector<std::string>& args, std
     return o;
 }
 
-std::optional<std::string> ApplySettingCommand(const std::string& line, Faults& faults, OutputTiming& timing) {
+std::optional<std::string> ApplySettingCommand(const std::string& line, Faults& faults,
+                                               OutputTiming& timing) {
     std::istringstream in(line);
     std::string cmd, arg, extra;
     in >> cmd >> arg;
-    static const char* const kCommands[] = {"silent", "loader-refuse", "loader-silent", "pace", "drop",
-                                            "corrupt", "burst-gap", "turnaround", "refuse-writes"};
+    static const char* const kCommands[] = {"silent",    "loader-refuse", "loader-silent",
+                                            "pace",      "drop",          "corrupt",
+                                            "burst-gap", "turnaround",    "refuse-writes"};
     bool known = false;
     for (const char* c : kCommands) known = known || cmd == c;
     if (!known) return std::nullopt;

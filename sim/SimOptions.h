@@ -42,6 +42,7 @@ std::optional<double> ParseFraction(const std::string& text);
 
 // A fault or timing command ("drop 0.5", "silent on", ...). Changes the settings and returns
 // the answer line ("OK ..." or "ERR ..."), or nothing when the line is not such a command.
-std::optional<std::string> ApplySettingCommand(const std::string& line, Faults& faults, OutputTiming& timing);
+std::optional<std::string> ApplySettingCommand(const std::string& line, Faults& faults,
+                                               OutputTiming& timing);
 
 }  // namespace sw::sim

@@ -44,7 +44,8 @@ void SimServer::Print(const std::string& line) { out_ << line << std::endl; }
 
 bool SimServer::Persist(const std::string& text) {
     if (WriteFileAtomically(options_.stateFile, text)) return true;
-    err_ << "switchsim: cannot write " << options_.stateFile << "; the save was refused" << std::endl;
+    err_ << "switchsim: cannot write " << options_.stateFile << "; the save was refused"
+         << std::endl;
     return false;
 }
 
@@ -56,11 +57,13 @@ bool SimServer::Start() {
             text << f.rdbuf();
             const auto problems = core_.LoadSaved(text.str());
             if (!problems.empty()) {
-                for (const auto& p : problems) err_ << "switchsim: " << options_.stateFile << " " << p << std::endl;
+                for (const auto& p : problems)
+                    err_ << "switchsim: " << options_.stateFile << " " << p << std::endl;
                 // Kept aside before the next save rewrites the file.
                 const std::string aside = options_.stateFile + ".bad";
                 WriteFileAtomically(aside, text.str());
-                err_ << "switchsim: bad lines ignored, checksum flags cleared, switch stopped; the file is kept as "
+                err_ << "switchsim: bad lines ignored, checksum flags cleared, switch stopped; the "
+                        "file is kept as "
                      << aside << std::endl;
             }
         }
@@ -130,7 +133,8 @@ void SimServer::WriteFirmware(const std::vector<uint8_t>& memory) {
 
 void SimServer::Run(const volatile std::sig_atomic_t& stop, int input, int wake) {
     std::string pendingInput;
-    Clock::time_point last = Clock::now(), lastByte = last - std::chrono::seconds(1), lastRelease = last;
+    Clock::time_point last = Clock::now(), lastByte = last - std::chrono::seconds(1),
+                      lastRelease = last;
     while (!stop && !quit_) {
         Clock::time_point now = Clock::now();
         if (now - lastRelease >= std::chrono::milliseconds(250)) {
@@ -138,9 +142,11 @@ void SimServer::Run(const volatile std::sig_atomic_t& stop, int input, int wake)
             lastRelease = now;
         }
         // Short waits while a message may be half in, or output is due soon.
-        auto wait = std::chrono::milliseconds(now - lastByte < std::chrono::milliseconds(100) ? 2 : 20);
+        auto wait =
+            std::chrono::milliseconds(now - lastByte < std::chrono::milliseconds(100) ? 2 : 20);
         if (!queue_.empty()) {
-            auto untilDue = std::chrono::duration_cast<std::chrono::milliseconds>(queue_.front().due - now);
+            auto untilDue =
+                std::chrono::duration_cast<std::chrono::milliseconds>(queue_.front().due - now);
             wait = std::clamp(untilDue, std::chrono::milliseconds(0), wait);
         }
         pollfd fds[3] = {{pty_.MasterFd(), POLLIN, 0}, {input, POLLIN, 0}, {wake, POLLIN, 0}};
@@ -182,7 +188,9 @@ void SimServer::Run(const volatile std::sig_atomic_t& stop, int input, int wake)
         Flush(Clock::now());
         if (core_.InLoader() != wasLoader_) {
             wasLoader_ = core_.InLoader();
-            Print(wasLoader_ ? "LOADER START" : "LOADER END " + std::to_string(core_.LoaderState().AcceptedBlocks()));
+            Print(wasLoader_
+                      ? "LOADER START"
+                      : "LOADER END " + std::to_string(core_.LoaderState().AcceptedBlocks()));
         }
         if (auto firmware = core_.TakeFirmware()) WriteFirmware(*firmware);
     }
@@ -211,12 +219,14 @@ std::vector<std::string> SimServer::Command(const std::string& raw) {
         if (!reg) return {"ERR set: register must be 0 to " + std::to_string(kStoredRegisters - 1)};
         if (!value) return {"ERR set: value must be 0 to 65535"};
         core_.Set(static_cast<int>(*reg), static_cast<uint16_t>(*value));
-        return {"OK set " + std::to_string(*reg) + " " + std::to_string(core_.Holding(static_cast<int>(*reg)))};
+        return {"OK set " + std::to_string(*reg) + " " +
+                std::to_string(core_.Holding(static_cast<int>(*reg)))};
     }
     if (cmd == "stats") {
         const SimStats& s = core_.stats;
-        return {"OK stats requests=" + std::to_string(s.requests) + " replies=" + std::to_string(s.replies) +
-                " bad=" + std::to_string(s.badFrames) + " lost=" + std::to_string(s.lost)};
+        return {"OK stats requests=" + std::to_string(s.requests) +
+                " replies=" + std::to_string(s.replies) + " bad=" + std::to_string(s.badFrames) +
+                " lost=" + std::to_string(s.lost)};
     }
     if (cmd == "mode") return {std::string("OK mode ") + (core_.InLoader() ? "loader" : "normal")};
     if (cmd == "reopen") {

@@ -9,11 +9,38 @@ namespace {
 
 // Counter numbers of a port's 32.
 enum : int {
-    RxLoByte = 0, RxHiByte, RxUndersize, RxFragments, RxOversize, RxJabbers, RxSymbolError,
-    RxCrcError, RxAlignmentError, RxControl, RxPause, RxBroadcast, RxMulticast, RxUnicast,
-    Rx64, Rx65to127, Rx128to255, Rx256to511, Rx512to1023, Rx1024to1522,
-    TxLoByte, TxHiByte, TxLateCollision, TxPause, TxBroadcast, TxMulticast, TxUnicast,
-    TxDeferred, TxTotalCollision, TxExcessiveCollision, TxSingleCollision, TxMultipleCollision
+    RxLoByte = 0,
+    RxHiByte,
+    RxUndersize,
+    RxFragments,
+    RxOversize,
+    RxJabbers,
+    RxSymbolError,
+    RxCrcError,
+    RxAlignmentError,
+    RxControl,
+    RxPause,
+    RxBroadcast,
+    RxMulticast,
+    RxUnicast,
+    Rx64,
+    Rx65to127,
+    Rx128to255,
+    Rx256to511,
+    Rx512to1023,
+    Rx1024to1522,
+    TxLoByte,
+    TxHiByte,
+    TxLateCollision,
+    TxPause,
+    TxBroadcast,
+    TxMulticast,
+    TxUnicast,
+    TxDeferred,
+    TxTotalCollision,
+    TxExcessiveCollision,
+    TxSingleCollision,
+    TxMultipleCollision
 };
 
 constexpr double kMeanPacketBytes = 540;

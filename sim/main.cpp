@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--help") {
         std::cout << sw::sim::kUsage
                   << "commands on standard input: silent on|off, drop P, corrupt P, burst-gap MS,\n"
-                     "  refuse-writes CODE|off, loader-refuse on|off, loader-silent on|off, pace on|off,\n"
+                     "  refuse-writes CODE|off, loader-refuse on|off, loader-silent on|off, pace "
+                     "on|off,\n"
                      "  turnaround MS, dump, set REG VALUE, stats, mode, reopen, quit\n";
         return 0;
     }

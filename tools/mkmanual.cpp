@@ -117,7 +117,8 @@ void Style(QTextDocument& doc) {
 // The switch logo above the title.
 void AddLogo(QTextDocument& doc) {
     const int size = 600;  // drawn at 160 x 160 (about 42 mm)
-    doc.addResource(QTextDocument::ImageResource, QUrl("logo:switch"), sw::SwitchLogo(size).toImage());
+    doc.addResource(QTextDocument::ImageResource, QUrl("logo:switch"),
+                    sw::SwitchLogo(size).toImage());
     QTextCursor c(&doc);
     c.movePosition(QTextCursor::Start);
     QTextImageFormat image;
@@ -178,12 +179,15 @@ QTextBlock FindBadSplit(QTextDocument& doc, qreal pageHeight) {
         if (QTextTable* table = c.currentTable()) {
             if (b.position() != table->firstPosition()) continue;  // judge each table once
             const QRectF r = layout->frameBoundingRect(table);
-            if (r.height() < pageHeight * 0.6 && PageOf(r.top(), pageHeight) != PageOf(r.bottom() - 1, pageHeight)) {
+            if (r.height() < pageHeight * 0.6 &&
+                PageOf(r.top(), pageHeight) != PageOf(r.bottom() - 1, pageHeight)) {
                 // The table's introduction (a heading, a line ending in ':') moves with it.
                 QTextBlock anchor = b;
                 QTextBlock prev = doc.findBlock(table->firstPosition() - 1);
                 for (int i = 0; i < 2 && prev.isValid() && !QTextCursor(prev).currentTable(); ++i) {
-                    if (prev.blockFormat().headingLevel() == 0 && !prev.text().trimmed().endsWith(':')) break;
+                    if (prev.blockFormat().headingLevel() == 0 &&
+                        !prev.text().trimmed().endsWith(':'))
+                        break;
                     anchor = prev;
                     prev = prev.previous();
                 }
@@ -197,7 +201,8 @@ QTextBlock FindBadSplit(QTextDocument& doc, qreal pageHeight) {
             while (IsCode(last.next())) last = last.next();
             const qreal top = layout->blockBoundingRect(b).top();
             const qreal bottom = layout->blockBoundingRect(last).bottom();
-            if (bottom - top < pageHeight * 0.4 && PageOf(top, pageHeight) != PageOf(bottom - 1, pageHeight)) {
+            if (bottom - top < pageHeight * 0.4 &&
+                PageOf(top, pageHeight) != PageOf(bottom - 1, pageHeight)) {
                 const QTextBlock anchor = Anchor(b);
                 if (!BreaksBefore(anchor)) return anchor;
             }
@@ -314,7 +319,8 @@ void DrawPage(QPainter& p, QTextDocument& doc, int index, const QRectF& body, qr
     const QRectF head(body.left(), 0, body.width(), headHeight * 0.6);
     p.drawText(head, Qt::AlignLeft | Qt::AlignBottom, QString::fromUtf8(kRunningHead));
     p.drawLine(QPointF(body.left(), headHeight * 0.7), QPointF(body.right(), headHeight * 0.7));
-    const QRectF foot(body.left(), body.bottom() + headHeight * 0.3, body.width(), headHeight * 0.7);
+    const QRectF foot(body.left(), body.bottom() + headHeight * 0.3, body.width(),
+                      headHeight * 0.7);
     p.drawText(foot, Qt::AlignHCenter | Qt::AlignVCenter,
                QString("Page %1 of %2").arg(number).arg(total));
     p.restore();
@@ -348,7 +354,8 @@ int main(int argc, char* argv[]) {
         QPdfWriter writer(tmpPath);
         writer.setResolution(kDpi);
         writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
+        writer.setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
+                              QPageLayout::Millimeter);
         writer.setTitle("5183-ET Managed Switch User Manual");
         writer.setCreator("switchconfig");
 

@@ -22,13 +22,15 @@ QPixmap SwitchLogo(int size) {
     // Five ports with their link lamps.
     const qreal pw = s * 0.12, gap = (body.width() - 5 * pw) / 6;
     for (int i = 0; i < 5; ++i) {
-        QRectF port(body.left() + gap + i * (pw + gap), body.top() + body.height() * 0.38, pw, body.height() * 0.45);
+        QRectF port(body.left() + gap + i * (pw + gap), body.top() + body.height() * 0.38, pw,
+                    body.height() * 0.45);
         p.setPen(QPen(QColor(10, 10, 10), s * 0.01));
         p.setBrush(QColor(25, 25, 25));
         p.drawRect(port);
         p.setPen(Qt::NoPen);
         p.setBrush(i == 3 ? QColor(255, 255, 0) : QColor(0, 230, 0));
-        p.drawEllipse(QPointF(port.center().x(), body.top() + body.height() * 0.2), s * 0.025, s * 0.025);
+        p.drawEllipse(QPointF(port.center().x(), body.top() + body.height() * 0.2), s * 0.025,
+                      s * 0.025);
     }
     return pm;
 }

@@ -69,7 +69,8 @@ void FrmCommSetting::Command1_Click() {
     const AppServices& s = main_.Services();
     double value = 0;
     if (!ParseDecimal(Text1->text().toStdString(), value)) {
-        s.dialogs.MessageBox("Please enter a number!", "ILLEGAL VALUE ENTERED", Icon::Information, Buttons::Ok);
+        s.dialogs.MessageBox("Please enter a number!", "ILLEGAL VALUE ENTERED", Icon::Information,
+                             Buttons::Ok);
         return;
     }
     value = RoundHalfEven(value);
@@ -89,7 +90,8 @@ void FrmCommSetting::Command1_Click() {
     }
     main_.Comms().SetTimer1Enabled(true);
     if (WriteSettingsIni(s.st.AppPath, s.st.CommPort) != 0) {
-        s.dialogs.MessageBox("The port was opened, but settings.ini could not be written in\r" + s.st.AppPath +
+        s.dialogs.MessageBox("The port was opened, but settings.ini could not be written in\r" +
+                                 s.st.AppPath +
                                  "\rThe port will not be remembered at the next start.",
                              "Setup Port.", Icon::Information, Buttons::Ok);
     }

@@ -75,7 +75,8 @@ void CentreForm(QWidget* form) {
     if (!screen) return;
     QRect r = screen->availableGeometry();
     QSize s = form->frameGeometry().size();
-    form->move(r.left() + std::max(0, (r.width() - s.width()) / 2), r.top() + std::max(0, (r.height() - s.height()) / 2));
+    form->move(r.left() + std::max(0, (r.width() - s.width()) / 2),
+               r.top() + std::max(0, (r.height() - s.height()) / 2));
 }
 
 MainWindow::MainWindow(const AppServices& services, QWidget* parent)
@@ -94,8 +95,8 @@ MainWindow::MainWindow(const AppServices& services, QWidget* parent)
     staticMac = new frmStaticMAC(st_, services_.dialogs);
     dynamicMac = new frmDynamicMAC(st_, services_.dialogs);
     pages = {general, vlan, rateLimit, mirroring, mibCounters, staticMac, dynamicMac};
-    const char* captions[7] = {"Overview", "802.1Q VLAN", "Rate Limit", "Mirroring",
-                               "MIB Counters", "Static MAC", "Dynamic MAC"};
+    const char* captions[7] = {"Overview",     "802.1Q VLAN", "Rate Limit", "Mirroring",
+                               "MIB Counters", "Static MAC",  "Dynamic MAC"};
     for (int i = 0; i < 7; ++i) SSTab1->addTab(pages[i], captions[i]);
     setCentralWidget(SSTab1);
     connect(SSTab1, &QTabWidget::currentChanged, this, [this](int tab) { SSTab1_Click(tab); });
@@ -121,8 +122,10 @@ MainWindow::~MainWindow() = default;
 void MainWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu("&File");
     file->setObjectName("File");
-    opensave[1] = file->addAction("&Open and Send Settings to the Switch", this, [this] { OpenSettings(1); });
-    opensave[2] = file->addAction("O&pen and Save Settings to the Switch", this, [this] { OpenSettings(2); });
+    opensave[1] =
+        file->addAction("&Open and Send Settings to the Switch", this, [this] { OpenSettings(1); });
+    opensave[2] =
+        file->addAction("O&pen and Save Settings to the Switch", this, [this] { OpenSettings(2); });
     file->addSeparator();
     saveswitch = file->addAction("&Save Switch Settings", this, [this] { SaveSettings(); });
     file->addSeparator();
@@ -132,8 +135,10 @@ void MainWindow::BuildMenus() {
     exitAction = file->addAction("E&xit", this, [this] {
         if (ConfirmExit()) exiting_ = true;
     });
-    swupdate = menuBar()->addAction("&Update Switch Software", this, [this] { RequestSoftwareUpdate(); });
-    Enable_editing = menuBar()->addAction("&Enable Value Editing", this, [this] { RequestEditing(); });
+    swupdate =
+        menuBar()->addAction("&Update Switch Software", this, [this] { RequestSoftwareUpdate(); });
+    Enable_editing =
+        menuBar()->addAction("&Enable Value Editing", this, [this] { RequestEditing(); });
     help = menuBar()->addAction("&Help", this, [this] { ShowHelp(); });
     opensave[1]->setObjectName("opensave_1");
     opensave[2]->setObjectName("opensave_2");
@@ -214,8 +219,10 @@ void MainWindow::ShowStatus(const std::string& text) {
     if (text == "LAST") {
         // keep the last message
     } else if (!text.empty()) {
-        QDateTime now = QDateTime::fromMSecsSinceEpoch(
-            std::chrono::duration_cast<std::chrono::milliseconds>(services_.clock.Now().time_since_epoch()).count());
+        QDateTime now =
+            QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                               services_.clock.Now().time_since_epoch())
+                                               .count());
         LastStatusText_ = now.toString("hh:mm:ss").toStdString() + " -:- " + text;
     } else {
         LastStatusText_.clear();
@@ -224,8 +231,8 @@ void MainWindow::ShowStatus(const std::string& text) {
 }
 
 bool MainWindow::ConfirmExit() {
-    Answer a = services_.dialogs.MessageBox("Are you sure you want to exit?", "Exit Program Confirm",
-                                            Icon::Critical, Buttons::YesNo);
+    Answer a = services_.dialogs.MessageBox("Are you sure you want to exit?",
+                                            "Exit Program Confirm", Icon::Critical, Buttons::YesNo);
     if (a != Answer::Yes) return false;
     exiting_ = true;
     comms_->SetTimer1Enabled(false);
@@ -247,18 +254,44 @@ void MainWindow::ShowHelp() {
     if (r == -1) return;
     std::string reason;
     switch (r) {
-    case 0: case 8: reason = "OUT OF MEMORY"; break;
-    case 2: reason = "FILE NOT FOUND"; break;
-    case 3: reason = "PATH NOT FOUND"; break;
-    case 5: reason = "PATH/FILE ACCESS ERROR"; break;
-    case 11: reason = "FILE IS CORRUPT"; break;
-    case 26: reason = "SHARING VIOLATION"; break;
-    case 27: case 31: reason = "CANNOT OPEN .PDF FILES"; break;
-    case 28: reason = "DDE TIMEOUT"; break;
-    case 29: reason = "DDE FAIL"; break;
-    case 30: reason = "DDE BUSY"; break;
-    case 32: reason = "DLL NOT FOUND"; break;
-    default: reason = "UNKNOWN"; break;
+        case 0:
+        case 8:
+            reason = "OUT OF MEMORY";
+            break;
+        case 2:
+            reason = "FILE NOT FOUND";
+            break;
+        case 3:
+            reason = "PATH NOT FOUND";
+            break;
+        case 5:
+            reason = "PATH/FILE ACCESS ERROR";
+            break;
+        case 11:
+            reason = "FILE IS CORRUPT";
+            break;
+        case 26:
+            reason = "SHARING VIOLATION";
+            break;
+        case 27:
+        case 31:
+            reason = "CANNOT OPEN .PDF FILES";
+            break;
+        case 28:
+            reason = "DDE TIMEOUT";
+            break;
+        case 29:
+            reason = "DDE FAIL";
+            break;
+        case 30:
+            reason = "DDE BUSY";
+            break;
+        case 32:
+            reason = "DLL NOT FOUND";
+            break;
+        default:
+            reason = "UNKNOWN";
+            break;
     }
     ShowStatus("CANNOT SHOW HELP ERROR=" + reason);
 }
@@ -319,15 +352,22 @@ void MainWindow::RefreshDisplay() {
         GoOnline();
         ShowStatus("");
     }
-    if (deferredStep_ >= 0 && st_.RequestedStep != 20 && st_.CommsStep != 20) RequestPollStep(deferredStep_);
+    if (deferredStep_ >= 0 && st_.RequestedStep != 20 && st_.CommsStep != 20)
+        RequestPollStep(deferredStep_);
     if (st_.CurrentPage >= 0 && st_.CurrentPage <= 6) pages[st_.CurrentPage]->Refresh();
 }
 
 bool MainWindow::CommSettingVisible() const { return commSetting && commSetting->isVisible(); }
 
-void MainWindow::SetDownloadLabel1(const std::string& t) { download->Label1->setText(QString::fromStdString(t)); }
-void MainWindow::SetDownloadLabel2(const std::string& t) { download->Label2->setText(QString::fromStdString(t)); }
-void MainWindow::SetDownloadLabel3(const std::string& t) { download->Label3->setText(QString::fromStdString(t)); }
+void MainWindow::SetDownloadLabel1(const std::string& t) {
+    download->Label1->setText(QString::fromStdString(t));
+}
+void MainWindow::SetDownloadLabel2(const std::string& t) {
+    download->Label2->setText(QString::fromStdString(t));
+}
+void MainWindow::SetDownloadLabel3(const std::string& t) {
+    download->Label3->setText(QString::fromStdString(t));
+}
 int MainWindow::DownloadProgressValue() const { return download->ProgressBar1->value(); }
 int MainWindow::DownloadProgressMaximum() const { return download->ProgressBar1->maximum(); }
 void MainWindow::SetDownloadProgressValue(int v) { download->ProgressBar1->setValue(v); }
@@ -362,8 +402,8 @@ void MainWindow::StartEditing() {
 }
 
 void MainWindow::ReportPortError(long code) {
-    services_.dialogs.MessageBox(PortErrorText(st_.CommPort, code), "COMM. PORT ERROR", Icon::Critical,
-                                 Buttons::Ok);
+    services_.dialogs.MessageBox(PortErrorText(st_.CommPort, code), "COMM. PORT ERROR",
+                                 Icon::Critical, Buttons::Ok);
 }
 
 }  // namespace sw

@@ -40,8 +40,9 @@ QString PathFor(int number, const QString& folder) {
 QString OwnEntry(int number, const QString& folder) {
     const QString path = PathFor(number, folder);
     const QString own = QDir(folder).filePath(QString("com%1").arg(number));
-    return (!folder.isEmpty() && QDir::cleanPath(path) == QDir::cleanPath(own)) ? QString("com%1").arg(number)
-                                                                              : QString();
+    return (!folder.isEmpty() && QDir::cleanPath(path) == QDir::cleanPath(own))
+               ? QString("com%1").arg(number)
+               : QString();
 }
 
 // Where a comN entry leads: the device at the end of its links, or, when that is missing, the
@@ -76,7 +77,8 @@ QString NumberList(const std::vector<int>& numbers) {
 std::vector<SerialDevice> ListSerialDevices() {
     std::vector<SerialDevice> out;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        out.push_back({info.systemLocation(), info.description(), info.manufacturer(), info.serialNumber()});
+        out.push_back(
+            {info.systemLocation(), info.description(), info.manufacturer(), info.serialNumber()});
     return out;
 }
 
@@ -121,10 +123,12 @@ QString PermissionFix(const DeviceAccess& access) {
             .arg(access.group);
     if (access.groupMayReadWrite && !access.group.isEmpty() && access.group != "root")
         return QString("sudo usermod -aG %1 $USER, then log in again").arg(access.group);
-    return "Ask the administrator for read and write access to the device (for example a udev rule).";
+    return "Ask the administrator for read and write access to the device (for example a udev "
+           "rule).";
 }
 
-std::vector<PortFinderRow> BuildPortRows(const QString& folder, const std::vector<SerialDevice>& devices) {
+std::vector<PortFinderRow> BuildPortRows(const QString& folder,
+                                         const std::vector<SerialDevice>& devices) {
     // Which numbers open which device, and through which comN entry.
     std::map<QString, std::vector<int>> numbersOf;
     std::map<QString, QString> viaOf;
@@ -192,7 +196,8 @@ std::vector<PortFinderRow> BuildPortRows(const QString& folder, const std::vecto
     return rows;
 }
 
-QString DescribePort(const QString& numberText, const QString& folder, const std::vector<SerialDevice>& devices) {
+QString DescribePort(const QString& numberText, const QString& folder,
+                     const std::vector<SerialDevice>& devices) {
     const QString text = numberText.trimmed();
     if (text.isEmpty()) return "Port numbers are 1 to 99.";
     bool ok = false;
@@ -205,7 +210,8 @@ QString DescribePort(const QString& numberText, const QString& folder, const std
     if (!via.isEmpty()) {
         const QFileInfo info(path);
         device = EntryTarget(path);
-        line = info.isSymLink() ? QString("Opens %1 \u2192 %2").arg(via, device) : QString("Opens %1").arg(via);
+        line = info.isSymLink() ? QString("Opens %1 \u2192 %2").arg(via, device)
+                                : QString("Opens %1").arg(via);
         if (!info.exists()) return line + " (missing: is the adapter plugged in?)";
     } else {
         line = QString("Opens %1").arg(path);
@@ -213,7 +219,8 @@ QString DescribePort(const QString& numberText, const QString& folder, const std
     }
     if (const SerialDevice* d = FindDevice(devices, DeviceKey(device))) {
         QString about = d->description;
-        if (!d->manufacturer.isEmpty() && !about.contains(d->manufacturer)) about += ", " + d->manufacturer;
+        if (!d->manufacturer.isEmpty() && !about.contains(d->manufacturer))
+            about += ", " + d->manufacturer;
         if (!about.trimmed().isEmpty()) line += " (" + about.trimmed() + ")";
     }
     return line;
@@ -276,20 +283,24 @@ PortFinder::PortFinder(QWidget* parent) : QWidget(parent), lister_(ListSerialDev
         const int n = item->data(0, Qt::UserRole).toInt();
         if (n > 0) emit NumberChosen(n);
     });
-    connect(list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item, QTreeWidgetItem*) {
-        detail->setText(item ? item->data(5, Qt::UserRole).toString() : QString());
-    });
+    connect(list, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* item, QTreeWidgetItem*) {
+                detail->setText(item ? item->data(5, Qt::UserRole).toString() : QString());
+            });
 }
 
 void PortFinder::SetFolder(const QString& folder) {
     folder_ = folder;
     const QString where = folder.isEmpty() ? QString("the program's folder") : folder;
-    hint->setText(QString("Port n opens comN in %1 when there is one (a device or a link to one: "
-                          "ln -s /dev/ttyUSB0 %2), otherwise /dev/ttyS<n-1>.")
-                      .arg(where, ShellWord(QDir(folder.isEmpty() ? "." : folder).filePath("com1"))));
+    hint->setText(
+        QString("Port n opens comN in %1 when there is one (a device or a link to one: "
+                "ln -s /dev/ttyUSB0 %2), otherwise /dev/ttyS<n-1>.")
+            .arg(where, ShellWord(QDir(folder.isEmpty() ? "." : folder).filePath("com1"))));
 }
 
-void PortFinder::SetDeviceLister(std::function<std::vector<SerialDevice>()> lister) { lister_ = std::move(lister); }
+void PortFinder::SetDeviceLister(std::function<std::vector<SerialDevice>()> lister) {
+    lister_ = std::move(lister);
+}
 
 void PortFinder::Refresh() {
     devices_ = lister_ ? lister_() : std::vector<SerialDevice>{};
@@ -297,8 +308,8 @@ void PortFinder::Refresh() {
     for (const PortFinderRow& row : BuildPortRows(folder_, devices_)) {
         QString device = row.device;
         if (!row.via.isEmpty()) device = row.via + " \u2192 " + row.device;
-        auto* item = new QTreeWidgetItem(list, {NumberList(row.numbers), device, row.description, row.manufacturer,
-                                                row.serialNumber, row.note});
+        auto* item = new QTreeWidgetItem(list, {NumberList(row.numbers), device, row.description,
+                                                row.manufacturer, row.serialNumber, row.note});
         item->setData(0, Qt::UserRole, row.numbers.empty() ? 0 : row.numbers.front());
         // The line under the list tells the selected line in full, so it can be read and copied.
         QString about = device;

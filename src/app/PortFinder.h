@@ -48,16 +48,18 @@ struct PortFinderRow {
     QString description;
     QString manufacturer;
     QString serialNumber;
-    bool present = true;       // false: a comN link whose device does not exist
-    QString note;              // what the user should know or do about this line
+    bool present = true;  // false: a comN link whose device does not exist
+    QString note;         // what the user should know or do about this line
 };
 
 // The rows for the devices present and the comN entries of `folder`, devices first in the
 // system's order.
-std::vector<PortFinderRow> BuildPortRows(const QString& folder, const std::vector<SerialDevice>& devices);
+std::vector<PortFinderRow> BuildPortRows(const QString& folder,
+                                         const std::vector<SerialDevice>& devices);
 
 // What port `numberText` (as typed in the number box) opens, in one line.
-QString DescribePort(const QString& numberText, const QString& folder, const std::vector<SerialDevice>& devices);
+QString DescribePort(const QString& numberText, const QString& folder,
+                     const std::vector<SerialDevice>& devices);
 
 class PortFinder : public QWidget {
     Q_OBJECT
@@ -72,11 +74,11 @@ public:
     // Tests list devices of their own.
     void SetDeviceLister(std::function<std::vector<SerialDevice>()> lister);
 
-    QLabel* opens;          // beside the number box: what the number opens
-    QLabel* fix;            // the permission fix, when there is one
-    QTreeWidget* list;      // the devices and comN entries
-    QLabel* detail;         // the selected line in full (to read and copy)
-    QLabel* hint;           // how numbers map to devices
+    QLabel* opens;      // beside the number box: what the number opens
+    QLabel* fix;        // the permission fix, when there is one
+    QTreeWidget* list;  // the devices and comN entries
+    QLabel* detail;     // the selected line in full (to read and copy)
+    QLabel* hint;       // how numbers map to devices
     QPushButton* refresh;
 
 signals:

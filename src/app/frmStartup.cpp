@@ -46,8 +46,10 @@ frmStartup::frmStartup(MainWindow& main) : QDialog(nullptr), main_(main) {
     Label2->setFont(f);
     Labelversion[1] = new QLabel(Shape1);
     Labelversion[1]->setObjectName("Labelversion_1");
-    Label3 = new QLabel("Configuration and monitoring of the five-port managed Ethernet switch\n"
-                        "over its RS-232 management port.", Shape1);
+    Label3 = new QLabel(
+        "Configuration and monitoring of the five-port managed Ethernet switch\n"
+        "over its RS-232 management port.",
+        Shape1);
     Label3->setObjectName("Label3");
     Command1 = new QPushButton("Continue", Shape1);
     Command1->setObjectName("Command1");

@@ -69,7 +69,8 @@ std::string SettingsFileText(const SwitchState& st) {
     out.reserve(4096);
     AppendLine(out, "General Data");
     AppendLine(out, "Offset,Value");
-    for (int reg = 0; reg < 110; ++reg) AppendRegister(out, reg, st.SettingsImage[static_cast<size_t>(reg)]);
+    for (int reg = 0; reg < 110; ++reg)
+        AppendRegister(out, reg, st.SettingsImage[static_cast<size_t>(reg)]);
     for (int k = 0; k < kUnitNameRegisters; ++k) {
         int code = k < static_cast<int>(st.UnitName.size())
                        ? static_cast<unsigned char>(st.UnitName[static_cast<size_t>(k)])
@@ -78,7 +79,8 @@ std::string SettingsFileText(const SwitchState& st) {
     }
     AppendLine(out, "Static MAC Data");
     AppendLine(out, "Offset,Value");
-    for (int i = 0; i < 32; ++i) AppendRegister(out, 160 + i, st.StaticMacImage[static_cast<size_t>(i)]);
+    for (int i = 0; i < 32; ++i)
+        AppendRegister(out, 160 + i, st.StaticMacImage[static_cast<size_t>(i)]);
     AppendLine(out, "VLAN Data");
     AppendLine(out, "Offset,Value");
     for (int i = 0; i < 32; ++i) AppendRegister(out, 256 + i, st.VlanImage[static_cast<size_t>(i)]);

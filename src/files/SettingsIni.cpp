@@ -96,8 +96,8 @@ SettingsIniContent ReadSettingsIni(const std::string& appPath) {
         result.errorCode = kFileNotFound;
         return result;
     }
-    std::FILE* in = std::filesystem::is_directory(status) ? nullptr
-                                                          : std::fopen(path.string().c_str(), "rb");
+    std::FILE* in =
+        std::filesystem::is_directory(status) ? nullptr : std::fopen(path.string().c_str(), "rb");
     if (!in) {
         result.errorCode = kFileAccessError;
         return result;
@@ -118,9 +118,11 @@ SettingsIniContent ReadSettingsIni(const std::string& appPath) {
 }
 
 int WriteSettingsIni(const std::string& appPath, int port) {
-    std::string text = "; Initialisation file for Managed Switch Software\r\n"
-                       ";Comm Port to use (normally 1 on a laptop)\r\n"
-                       "CommPort =" + std::to_string(port) + "\r\n";
+    std::string text =
+        "; Initialisation file for Managed Switch Software\r\n"
+        ";Comm Port to use (normally 1 on a laptop)\r\n"
+        "CommPort =" +
+        std::to_string(port) + "\r\n";
     return ReplaceFileContents((std::filesystem::path(appPath) / "settings.ini").string(), text);
 }
 

@@ -6,9 +6,9 @@
 
 namespace sw {
 
-inline constexpr int kFileNotFound = 53;       // the file does not exist
-inline constexpr int kFileAccessError = 75;    // it exists but cannot be read or written
-inline constexpr int kPathNotFound = 76;       // the folder does not exist
+inline constexpr int kFileNotFound = 53;     // the file does not exist
+inline constexpr int kFileAccessError = 75;  // it exists but cannot be read or written
+inline constexpr int kPathNotFound = 76;     // the folder does not exist
 
 struct SettingsIniContent {
     bool opened = false;

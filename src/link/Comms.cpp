@@ -9,8 +9,8 @@
 namespace sw {
 
 namespace {
-constexpr int kRetransmitTicks = 10;   // 100 ms ticks: one second without traffic
-constexpr int kOfflineSeconds = 3;     // silent seconds before the switch counts as offline
+constexpr int kRetransmitTicks = 10;  // 100 ms ticks: one second without traffic
+constexpr int kOfflineSeconds = 3;    // silent seconds before the switch counts as offline
 constexpr long long kEditingSeconds = 300;
 constexpr int kLoadSlots = 5;
 }  // namespace
@@ -68,7 +68,8 @@ void frmComms::MSComm1_OnComm() {
     st_.RxIdleTicks = 0;
     st_.TxTicks = 0;
 
-    if (!rxOverlong_ && !InDownload() && ClassifyReply(st_, st_.RxBuffer, st_.CommsStep) == ReplyShape::Complete) {
+    if (!rxOverlong_ && !InDownload() &&
+        ClassifyReply(st_, st_.RxBuffer, st_.CommsStep) == ReplyShape::Complete) {
         std::string message;
         TakeRxBuffer(message);
         timer2_.stop();

@@ -20,7 +20,8 @@ inline constexpr const char* kLoaderLine = "57600,N,8,1";
 class frmComms : public QObject {
     Q_OBJECT
 public:
-    frmComms(SwitchState& st, SerialPort& port, Clock& clock, LinkHost& host, QObject* parent = nullptr);
+    frmComms(SwitchState& st, SerialPort& port, Clock& clock, LinkHost& host,
+             QObject* parent = nullptr);
     ~frmComms() override;
 
     // Requests poll step 0 and starts Timer3 (Timer1 is enabled by the start-up; Timer2 runs
@@ -75,7 +76,7 @@ private:
     Clock& clock_;
     LinkHost& host_;
     QTimer timer1_, timer2_, timer3_;
-    bool rxOverlong_ = false;   // the bytes since the last silence exceed any reply: drop them
+    bool rxOverlong_ = false;     // the bytes since the last silence exceed any reply: drop them
     bool reopenPending_ = false;  // a reopen after silence failed: try again every silent second
 };
 

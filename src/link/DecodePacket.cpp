@@ -8,7 +8,7 @@ namespace sw {
 
 namespace {
 
-constexpr double kHalfLimit = 99999999;    // largest value of one half of a counter
+constexpr double kHalfLimit = 99999999;  // largest value of one half of a counter
 constexpr double kHalfModulus = 100000000;
 constexpr double kCounterSkip = 10000000;  // a single reading this large is not believed
 
@@ -100,7 +100,9 @@ void frmComms::DecodeRead() {
                 name.push_back(v <= 32 || v >= 256 ? ' ' : static_cast<char>(v));
             }
             const size_t first = name.find_first_not_of(' ');
-            st_.UnitName = first == std::string::npos ? "" : name.substr(first, name.find_last_not_of(' ') - first + 1);
+            st_.UnitName = first == std::string::npos
+                               ? ""
+                               : name.substr(first, name.find_last_not_of(' ') - first + 1);
             break;
         }
         case 3:
@@ -174,8 +176,8 @@ void frmComms::DecodeDynamicMac(const std::string& message) {
         if (n < 0) continue;
         const int t = b[e + 7];
         DynamicMacEntry& entry = st_.DynamicMacList[n];
-        entry.Address = HexByte(b[e + 4]) + ":" + HexByte(b[e + 5]) + ":" + HexByte(b[e + 2]) + ":" +
-                        HexByte(b[e + 3]) + ":" + HexByte(b[e]) + ":" + HexByte(b[e + 1]);
+        entry.Address = HexByte(b[e + 4]) + ":" + HexByte(b[e + 5]) + ":" + HexByte(b[e + 2]) +
+                        ":" + HexByte(b[e + 3]) + ":" + HexByte(b[e]) + ":" + HexByte(b[e + 1]);
         entry.Fid = (t & 0x80) ? 55 : (t & 15);
         entry.Port = (t & 112) / 16;
     }
@@ -187,8 +189,8 @@ void frmComms::DecodeWriteReply() {
     const RequestRow& row0 = st_.RequestTable[0];
     const std::string subject = AckSubject(st_);
     if (st_.RxBytes[1] & 0x80) {
-        host_.ShowStatus(std::string(row0.Mode == 2 ? "FAILED TO SAVE " : "FAILED TO SEND ") + subject +
-                         ", ERROR=" + std::to_string(st_.RxBytes[2]));
+        host_.ShowStatus(std::string(row0.Mode == 2 ? "FAILED TO SAVE " : "FAILED TO SEND ") +
+                         subject + ", ERROR=" + std::to_string(st_.RxBytes[2]));
         EndRequest();
         return;
     }

@@ -36,18 +36,21 @@ std::string frmComms::SendDownloadStep() {
             // The blocks go at the loader's speed too, whatever changed the line meanwhile.
             if (port_.Settings() != kLoaderLine) port_.SetSettings(kLoaderLine);
             if (st_.DownloadBlock < 0) st_.DownloadBlock = 0;
-            while (st_.DownloadBlock < kImageBlocks && !BlockMarked(st_, st_.DownloadBlock)) ++st_.DownloadBlock;
+            while (st_.DownloadBlock < kImageBlocks && !BlockMarked(st_, st_.DownloadBlock))
+                ++st_.DownloadBlock;
             if (st_.DownloadBlock >= kImageBlocks) {
                 EndDownload(true, "", "SOFTWARE DOWNLOAD COMPLETED");
                 return {};
             }
             if (++st_.DownloadTries >= kTryLimit) {
-                EndDownload(false, "DOWNLOAD RETRY LIMIT REACHED", "SOFTWARE DOWNLOAD FAILED (RETRY LIMIT REACHED)");
+                EndDownload(false, "DOWNLOAD RETRY LIMIT REACHED",
+                            "SOFTWARE DOWNLOAD FAILED (RETRY LIMIT REACHED)");
                 return {};
             }
             std::string block;
             block.reserve(kBlockBytes);
-            for (int32_t byte : st_.SoftwareImage[st_.DownloadBlock]) block.push_back(static_cast<char>(byte));
+            for (int32_t byte : st_.SoftwareImage[st_.DownloadBlock])
+                block.push_back(static_cast<char>(byte));
             return block;
         }
         default:
@@ -57,12 +60,15 @@ std::string frmComms::SendDownloadStep() {
 
 // Whatever arrives after the restart command and before the first wake-up byte is not the
 // loader's answer (it can only be the controller's reply to the restart, at the old speed).
-bool frmComms::DownloadAnswerExpected() const { return !(st_.CommsStep == 101 && st_.DownloadTries == 0); }
+bool frmComms::DownloadAnswerExpected() const {
+    return !(st_.CommsStep == 101 && st_.DownloadTries == 0);
+}
 
 void frmComms::DecodeDownloadAnswer(const std::string& message) {
     if (st_.CommsStep == 101) {
         st_.DownloadTries = 0;
-        const std::string code = message.size() >= 2 ? std::to_string(static_cast<uint8_t>(message[1])) : "?";
+        const std::string code =
+            message.size() >= 2 ? std::to_string(static_cast<uint8_t>(message[1])) : "?";
         host_.SetDownloadLabel2("LOCATED SWITCH CONTROLLER CODE = " + code);
         st_.DownloadBlock = 0;
         st_.CommsStep = 102;
@@ -74,11 +80,14 @@ void frmComms::DecodeDownloadAnswer(const std::string& message) {
             const int maximum = host_.DownloadProgressMaximum();
             int value = host_.DownloadProgressValue();
             if (value < maximum) host_.SetDownloadProgressValue(++value);
-            if (maximum > 0) host_.SetDownloadLabel3(std::to_string(static_cast<long long>(value) * 100 / maximum) + "%");
+            if (maximum > 0)
+                host_.SetDownloadLabel3(
+                    std::to_string(static_cast<long long>(value) * 100 / maximum) + "%");
             ++st_.DownloadBlock;
             st_.DownloadTries = 0;
         } else {
-            host_.SetDownloadLabel2("MESSAGE " + block + " NOT ACCEPTED (" + std::string(1, message[0]) + ")");
+            host_.SetDownloadLabel2("MESSAGE " + block + " NOT ACCEPTED (" +
+                                    std::string(1, message[0]) + ")");
         }
     }
 }
@@ -88,8 +97,9 @@ void frmComms::EndDownload(bool completed, const std::string& reason, const std:
     if (!completed) st_.DownloadTries = 0;
     SetTimer1Enabled(false);
     if (completed) {
-        host_.SetDownloadLabel2("SOFTWARE DOWNLOAD COMPLETED IN " +
-                                std::to_string(WholeSecondsBetween(st_.DownloadStartTime, clock_.Now())) + " SECONDS");
+        host_.SetDownloadLabel2(
+            "SOFTWARE DOWNLOAD COMPLETED IN " +
+            std::to_string(WholeSecondsBetween(st_.DownloadStartTime, clock_.Now())) + " SECONDS");
     } else {
         host_.SetDownloadLabel1(reason);
         host_.SetDownloadLabel2("DOWNLOAD ABORTED!");

@@ -21,11 +21,8 @@ constexpr PollRead kPollReads[] = {
     {1, 3, 160, 34},  // 3: static MAC table
     {1, 3, 256, 34},  // 4: VLAN table
     {1, 3, 350, 64},  // 5-9: MIB counters of ports 1 to 5
-    {1, 3, 414, 64},
-    {1, 3, 478, 64},
-    {1, 3, 542, 64},
-    {1, 3, 606, 64},
-    {1, 3, 670, 10},  // 10: totals
+    {1, 3, 414, 64}, {1, 3, 478, 64}, {1, 3, 542, 64},
+    {1, 3, 606, 64}, {1, 3, 670, 10},  // 10: totals
 };
 
 void PutByte(std::string& s, int value) { s.push_back(static_cast<char>(value & 0xFF)); }
@@ -91,17 +88,23 @@ std::string AckSubject(const SwitchState& st) {
     if (row.Count == 1) {
         if (row.Start == 1) return "START COMMAND";
         // Wide arithmetic: a row refused as unsendable may hold any start register.
-        return "PORT " + std::to_string((int64_t{row.Start} - 29) / 16 + 1) + (row.Data[0] == 136 ? " OFF" : " ON") +
-               " COMMAND";
+        return "PORT " + std::to_string((int64_t{row.Start} - 29) / 16 + 1) +
+               (row.Data[0] == 136 ? " OFF" : " ON") + " COMMAND";
     }
     if (st.RequestCount < 4) {
         switch (st.CurrentPage) {
-            case 0: return row.Count > 19 ? "GENERAL SETTINGS" : "NEW UNIT NAME";
-            case 1: return "VLAN SETTINGS";
-            case 2: return "RATE LIMIT SETTINGS";
-            case 3: return "MIRRORING SETTINGS";
-            case 5: return "STATIC MAC SETTINGS";
-            default: return "";
+            case 0:
+                return row.Count > 19 ? "GENERAL SETTINGS" : "NEW UNIT NAME";
+            case 1:
+                return "VLAN SETTINGS";
+            case 2:
+                return "RATE LIMIT SETTINGS";
+            case 3:
+                return "MIRRORING SETTINGS";
+            case 5:
+                return "STATIC MAC SETTINGS";
+            default:
+                return "";
         }
     }
     return st.RequestFileName;

@@ -32,11 +32,12 @@ void frmComms::send_packet() {
 // byte, register count or a value out of range) ends its request with a report instead of
 // reaching the switch as made-up bytes; the poll cycle then carries on at step 0.
 std::string frmComms::BuildWrite() {
-    const bool indexOk = st_.RequestIndex >= 0 && st_.RequestIndex < static_cast<int>(st_.RequestTable.size());
+    const bool indexOk =
+        st_.RequestIndex >= 0 && st_.RequestIndex < static_cast<int>(st_.RequestTable.size());
     if (!indexOk || !IsSendableRow(st_.RequestTable[st_.RequestIndex])) {
         const bool save = st_.RequestTable[0].Mode == 2;
-        host_.ShowStatus(std::string(save ? "FAILED TO SAVE " : "FAILED TO SEND ") + AckSubject(st_) +
-                         ", INVALID VALUES");
+        host_.ShowStatus(std::string(save ? "FAILED TO SAVE " : "FAILED TO SEND ") +
+                         AckSubject(st_) + ", INVALID VALUES");
         EndRequest();
         return WithCrc(st_, PollMessage(st_.CommsStep, st_.DynamicMacOffset));
     }

@@ -38,13 +38,15 @@ QString PortLinkText(SwitchState& st, int port, int32_t control12, int32_t contr
         text = QString(fast ? "100Mbps" : "10Mbps") + (full ? " FULL" : " HALF");
         speed = fast ? 2 : 1;
     }
-    if (port >= 0 && port < static_cast<int>(st.PortTraffic.size())) st.PortTraffic[port].Speed = speed;
+    if (port >= 0 && port < static_cast<int>(st.PortTraffic.size()))
+        st.PortTraffic[port].Speed = speed;
     return text;
 }
 
 int16_t AverageLoad(const SwitchState& st, int port, int direction) {
     if (port < 0 || port >= static_cast<int>(st.PortTraffic.size())) return 0;
-    const auto& samples = direction == 0 ? st.PortTraffic[port].TxLoad : st.PortTraffic[port].RxLoad;
+    const auto& samples =
+        direction == 0 ? st.PortTraffic[port].TxLoad : st.PortTraffic[port].RxLoad;
     double sum = 0;
     for (int slot = 0; slot < 5; ++slot) sum += samples[slot];
     return static_cast<int16_t>(RoundHalfEven(sum / 5.0));

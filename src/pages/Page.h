@@ -54,7 +54,9 @@ protected:
     }
     // A check box counts as ticked only when fully checked.
     static bool Ticked(const QCheckBox* box) { return box->checkState() == Qt::Checked; }
-    static void Tick(QCheckBox* box, bool on) { box->setCheckState(on ? Qt::Checked : Qt::Unchecked); }
+    static void Tick(QCheckBox* box, bool on) {
+        box->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    }
     // The "Send to Switch" (1) and "Save to Switch" (2) buttons, added to `into` and wired to
     // `click` with their index, which becomes the request's Mode.
     void AddSaveSendButtons(QBoxLayout* into, std::array<QPushButton*, 3>& savesend,

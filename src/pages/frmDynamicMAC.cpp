@@ -9,7 +9,8 @@
 
 namespace sw {
 
-frmDynamicMAC::frmDynamicMAC(SwitchState& st, Dialogs& dialogs, QWidget* parent) : Page(st, dialogs, parent) {
+frmDynamicMAC::frmDynamicMAC(SwitchState& st, Dialogs& dialogs, QWidget* parent)
+    : Page(st, dialogs, parent) {
     setObjectName("frmDynamicMAC");
     Frame1 = Named(new QGroupBox, "Frame1");  // the tab already names the page
     Label1 = Named(new QLabel("Number of Dynamic MAC Addresses"), "Label1");
@@ -30,7 +31,8 @@ frmDynamicMAC::frmDynamicMAC(SwitchState& st, Dialogs& dialogs, QWidget* parent)
     // Narrow fixed-width type, so a whole entry fits a fifth of the page.
     QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     digits.setPointSizeF(font().pointSizeF() * 0.85);
-    std::array<QListWidget**, 5> lists{&Port1_list, &Port2_list, &Port3_list, &Port4_list, &Port5_list};
+    std::array<QListWidget**, 5> lists{&Port1_list, &Port2_list, &Port3_list, &Port4_list,
+                                       &Port5_list};
     for (int p = 0; p < 5; ++p) {
         *lists[p] = Named(new QListWidget, QString("Port%1_list").arg(p + 1));
         (*lists[p])->setSortingEnabled(false);
@@ -67,12 +69,14 @@ frmDynamicMAC::frmDynamicMAC(SwitchState& st, Dialogs& dialogs, QWidget* parent)
 }
 
 QListWidget* frmDynamicMAC::List(int port) const {
-    const std::array<QListWidget*, 5> lists{Port1_list, Port2_list, Port3_list, Port4_list, Port5_list};
+    const std::array<QListWidget*, 5> lists{Port1_list, Port2_list, Port3_list, Port4_list,
+                                            Port5_list};
     return lists[std::clamp(port, 0, 4)];
 }
 
 void frmDynamicMAC::Refresh() {
-    MACAmount->setText(st_.DynamicMacCount != 0 ? QString::number(st_.DynamicMacCount) : QString("NONE"));
+    MACAmount->setText(st_.DynamicMacCount != 0 ? QString::number(st_.DynamicMacCount)
+                                                : QString("NONE"));
 }
 
 void frmDynamicMAC::Command1_Click() {
@@ -87,10 +91,12 @@ void frmDynamicMAC::Command1_Click() {
         List(e.Port)->addItem(QString("(FID %1) ").arg(e.Fid, 2, 10, QChar('0')) +
                               QString::fromStdString(e.Address));
     }
-    for (int p = 0; p < 5; ++p) title[p]->setText(QString("Port %1(%2)").arg(p + 1).arg(List(p)->count()));
+    for (int p = 0; p < 5; ++p)
+        title[p]->setText(QString("Port %1(%2)").arg(p + 1).arg(List(p)->count()));
 
     if (count > kDynamicMacCapacity) {
-        cutShort->setText(QString("Showing the first %1 of %2 addresses").arg(kDynamicMacCapacity).arg(count));
+        cutShort->setText(
+            QString("Showing the first %1 of %2 addresses").arg(kDynamicMacCapacity).arg(count));
         cutShort->setVisible(true);
     } else {
         cutShort->clear();

@@ -24,8 +24,8 @@ public:
     void Command1_Click();
 
     QGroupBox* Frame1 = nullptr;
-    QLabel* Label1 = nullptr;    // "Number of Dynamic MAC Addresses"
-    QLabel* MACAmount = nullptr; // the count, or "NONE"
+    QLabel* Label1 = nullptr;         // "Number of Dynamic MAC Addresses"
+    QLabel* MACAmount = nullptr;      // the count, or "NONE"
     QPushButton* Command1 = nullptr;  // "Refresh List"
     QListWidget* Port1_list = nullptr;
     QListWidget* Port2_list = nullptr;

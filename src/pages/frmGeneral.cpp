@@ -45,11 +45,14 @@ L* Tight(L* layout) {
     return layout;
 }
 
-QString Rgb(const QColor& c) { return QString("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue()); }
+QString Rgb(const QColor& c) {
+    return QString("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue());
+}
 
 }  // namespace
 
-frmGeneral::frmGeneral(SwitchState& st, Dialogs& dialogs, QWidget* parent) : Page(st, dialogs, parent) {
+frmGeneral::frmGeneral(SwitchState& st, Dialogs& dialogs, QWidget* parent)
+    : Page(st, dialogs, parent) {
     setObjectName("frmGeneral");
     BuildControls();
     BuildLayout();
@@ -57,11 +60,16 @@ frmGeneral::frmGeneral(SwitchState& st, Dialogs& dialogs, QWidget* parent) : Pag
 
 std::array<QProgressBar*, 2>& frmGeneral::Gauges(int p) {
     switch (p) {
-        case 0: return port1;
-        case 1: return port2;
-        case 2: return port3;
-        case 3: return port4;
-        default: return port5;
+        case 0:
+            return port1;
+        case 1:
+            return port2;
+        case 2:
+            return port3;
+        case 3:
+            return port4;
+        default:
+            return port5;
     }
 }
 
@@ -80,8 +88,8 @@ void frmGeneral::BuildControls() {
     savesend[2] = Named(new QPushButton("Save to Switch"), "savesend", 2);
 
     Frame3 = Named(new QGroupBox("Port Settings"), "Frame3");
-    const char* headings[] = {"Broadcast Storm Protection", "Link Speed/Duplex Mode", "Back Pressure",
-                              "Learning"};
+    const char* headings[] = {"Broadcast Storm Protection", "Link Speed/Duplex Mode",
+                              "Back Pressure", "Learning"};
     for (int i = 0; i < 4; ++i) Label25[i] = Named(new QLabel(headings[i]), "Label25", i);
     for (int p = 0; p < 5; ++p) {
         porton[p] = Named(new QPushButton("Port : ON"), "porton", p);
@@ -111,7 +119,8 @@ void frmGeneral::BuildControls() {
     const int txRxNumbers[] = {1, 2, 8, 9, 10, 11, 12, 13, 14, 15};
     const char* scale[] = {"0%", "25%", "50%", "75%", "100%"};
     for (int p = 0; p < 5; ++p) {
-        QLabel* heading = Named(new QLabel(QString("Port %1").arg(p + 1)), QString("Label%1").arg(3 + p));
+        QLabel* heading =
+            Named(new QLabel(QString("Port %1").arg(p + 1)), QString("Label%1").arg(3 + p));
         QFont f = heading->font();
         f.setBold(true);
         heading->setFont(f);
@@ -293,7 +302,8 @@ void frmGeneral::BuildLayout() {
     auto* unit = Tight(new QHBoxLayout(Frame4));
     unit->addWidget(Text1, 1);
     unit->addWidget(Command2);
-    Text1->setMinimumWidth(QFontMetrics(Text1->font()).horizontalAdvance(QString(18, 'W')) / 2 + 40);
+    Text1->setMinimumWidth(QFontMetrics(Text1->font()).horizontalAdvance(QString(18, 'W')) / 2 +
+                           40);
     bottom->addWidget(Frame4, 2);
 
     auto* buttons = new QVBoxLayout;
@@ -321,13 +331,14 @@ void frmGeneral::Refresh() {
         Label17->setText("SWITCH STOPPED");
     }
     // 4. Checksum lamps.
-    for (int k = 0; k < 3; ++k) SetBackground(crc[k], TestBit(st_.SettingsImage[129], k) ? kGreen : kRed);
+    for (int k = 0; k < 3; ++k)
+        SetBackground(crc[k], TestBit(st_.SettingsImage[129], k) ? kGreen : kRed);
     // 5. Link state of every port, its label and gauges in the colour of its speed.
     for (int p = 0; p < 5; ++p) {
         const int base = 16 * p;
         QLabel* link = LinkLabel(p);
-        link->setText(PortLinkText(st_, p, st_.SettingsImage[28 + base], st_.SettingsImage[29 + base],
-                                   st_.SettingsImage[30 + base]));
+        link->setText(PortLinkText(st_, p, st_.SettingsImage[28 + base],
+                                   st_.SettingsImage[29 + base], st_.SettingsImage[30 + base]));
         const int16_t speed = st_.PortTraffic[p].Speed;
         const QColor colour = speed == 1 ? kYellow : speed == 2 ? kGreen : kGrey;
         SetBackground(link, colour);
@@ -342,7 +353,8 @@ void frmGeneral::Refresh() {
 
 void frmGeneral::FillEditable() {
     const auto& r = st_.SettingsImage;
-    Text1->setText(QString::fromLatin1(st_.UnitName.data(), static_cast<qsizetype>(st_.UnitName.size())));
+    Text1->setText(
+        QString::fromLatin1(st_.UnitName.data(), static_cast<qsizetype>(st_.UnitName.size())));
 
     if (TestBit(r[3], 2)) {
         Tick(aging, true);
@@ -381,9 +393,10 @@ void frmGeneral::FillEditable() {
 // The bar takes the colour; its trough stays dark so the level reads at a glance.
 void frmGeneral::PaintGauge(QProgressBar* bar, const QColor& colour) {
     SetBackground(bar, colour);
-    bar->setStyleSheet(QString("QProgressBar { background: rgb(48,48,48); border: 1px solid rgb(96,96,96); "
-                               "border-radius: 2px; } QProgressBar::chunk { background: %1; }")
-                           .arg(Rgb(colour)));
+    bar->setStyleSheet(
+        QString("QProgressBar { background: rgb(48,48,48); border: 1px solid rgb(96,96,96); "
+                "border-radius: 2px; } QProgressBar::chunk { background: %1; }")
+            .arg(Rgb(colour)));
 }
 
 void frmGeneral::FillRow0(int mode, int start, int count) {
@@ -413,7 +426,8 @@ void frmGeneral::savesend_Click(int Index) {
     for (int p = 0; p < 5; ++p) {
         const int base = 16 * p;
         const int item = setspeed[p]->currentIndex();
-        if (item >= 0 && item < static_cast<int>(kSpeedRegister.size())) d[28 + base] = kSpeedRegister[item];
+        if (item >= 0 && item < static_cast<int>(kSpeedRegister.size()))
+            d[28 + base] = kSpeedRegister[item];
         d[16 + base] = PutBit(d[16 + base], 7, Ticked(broadcaststorm[p]));
         d[18 + base] = PutBit(d[18 + base], 3, Ticked(backpressure[p]));
         d[18 + base] = PutBit(d[18 + base], 0, Ticked(learning[p]));
@@ -426,9 +440,10 @@ void frmGeneral::Command2_Click() {
     const QString name = Text1->text().left(18);
     for (QChar c : name) {
         if (c.unicode() < 32 || c.unicode() > 255) {
-            dialogs_.MessageBox("The unit name can only hold letters, digits, blanks and the signs of the "
-                                "Latin-1 character set (codes 32 to 255).",
-                                "ILLEGAL VALUE ENTERED", Icon::Information, Buttons::Ok);
+            dialogs_.MessageBox(
+                "The unit name can only hold letters, digits, blanks and the signs of the "
+                "Latin-1 character set (codes 32 to 255).",
+                "ILLEGAL VALUE ENTERED", Icon::Information, Buttons::Ok);
             return;
         }
     }

@@ -40,21 +40,21 @@ public:
 
     // Unit name.
     QGroupBox* Frame4 = nullptr;
-    QLineEdit* Text1 = nullptr;      // at most 18 characters
-    QPushButton* Command2 = nullptr; // "Store"
+    QLineEdit* Text1 = nullptr;       // at most 18 characters
+    QPushButton* Command2 = nullptr;  // "Store"
 
     // Send / Save buttons: elements 1 ("Send to Switch") and 2 ("Save to Switch"); element 0 is
     // unused and stays null, so the index is the request's Mode.
     std::array<QPushButton*, 3> savesend{};
 
     // Per-port settings.
-    QGroupBox* Frame3 = nullptr;                // "Port Settings"
-    std::array<QPushButton*, 5> porton{};       // "Port : ON"/"Port : OFF", property "tag" "0"/"1"
-    std::array<QCheckBox*, 5> learning{};       // "Disable"
-    std::array<QCheckBox*, 5> backpressure{};   // "Enable"
-    std::array<QComboBox*, 5> setspeed{};       // list boxes (property "listBox"), five items
-    std::array<QCheckBox*, 5> broadcaststorm{}; // "Enable"
-    std::array<QLabel*, 4> Label25{};           // column headings
+    QGroupBox* Frame3 = nullptr;                 // "Port Settings"
+    std::array<QPushButton*, 5> porton{};        // "Port : ON"/"Port : OFF", property "tag" "0"/"1"
+    std::array<QCheckBox*, 5> learning{};        // "Disable"
+    std::array<QCheckBox*, 5> backpressure{};    // "Enable"
+    std::array<QComboBox*, 5> setspeed{};        // list boxes (property "listBox"), five items
+    std::array<QCheckBox*, 5> broadcaststorm{};  // "Enable"
+    std::array<QLabel*, 4> Label25{};            // column headings
 
     // General settings.
     QGroupBox* Frame7 = nullptr;  // "General Settings"
@@ -63,7 +63,7 @@ public:
     QGroupBox* Frame2 = nullptr;  // holds linkchangeaging and fastaging
     QCheckBox* linkchangeaging = nullptr;
     QCheckBox* fastaging = nullptr;
-    QLabel* Label24 = nullptr;    // "Aggressive Back Off"
+    QLabel* Label24 = nullptr;  // "Aggressive Back Off"
     QCheckBox* aggressivebackoff = nullptr;
 
     QPushButton* Command1 = nullptr;  // "Start Switch"

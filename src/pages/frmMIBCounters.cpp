@@ -13,14 +13,17 @@ namespace sw {
 namespace {
 
 const char* const kRowNames[32] = {
-    "RxLoPriorityByte",  "RxHiPriorityByte",  "RxUndersixePkt",    "RxFragments",
-    "RxOversize",        "RxJabbers",         "RxSymbolError",     "RxCRCError",
-    "RxAlignmentError",  "RxControl8808Pkts", "RxPausePkts",       "RxBroadcast",
-    "RxMulticast",       "RxUnicast",         "Rx64Octets",        "Rx65to127Octets",
-    "Rx128to255Octets",  "Rx256to511Octets",  "Rx512to1023Octets", "Rx1024to1522Octets",
-    "TxLoPriorityByte",  "TxHiPriorityByte",  "TxLateCollision",   "TxPausePkts",
-    "TxBroadcastPkts",   "TxMulticastPkts",   "TxUnicastPkts",     "TxDeferred",
-    "TxTotalCollision",  "TxExcessiveCollision", "TxSingleCollision", "TxMultipleCollision"};
+    "RxLoPriorityByte",  "RxHiPriorityByte",   "RxUndersixePkt",
+    "RxFragments",       "RxOversize",         "RxJabbers",
+    "RxSymbolError",     "RxCRCError",         "RxAlignmentError",
+    "RxControl8808Pkts", "RxPausePkts",        "RxBroadcast",
+    "RxMulticast",       "RxUnicast",          "Rx64Octets",
+    "Rx65to127Octets",   "Rx128to255Octets",   "Rx256to511Octets",
+    "Rx512to1023Octets", "Rx1024to1522Octets", "TxLoPriorityByte",
+    "TxHiPriorityByte",  "TxLateCollision",    "TxPausePkts",
+    "TxBroadcastPkts",   "TxMulticastPkts",    "TxUnicastPkts",
+    "TxDeferred",        "TxTotalCollision",   "TxExcessiveCollision",
+    "TxSingleCollision", "TxMultipleCollision"};
 
 constexpr int kRxDropIndex = 32;  // MibTotals[p]
 constexpr int kTxDropIndex = 33;  // MibTotals[5 + p]
@@ -33,7 +36,8 @@ QString Half(double value) {
 
 QString frmMIBCounters::FormatCount(double high, double low) { return Half(high) + Half(low); }
 
-frmMIBCounters::frmMIBCounters(SwitchState& st, Dialogs& dialogs, QWidget* parent) : Page(st, dialogs, parent) {
+frmMIBCounters::frmMIBCounters(SwitchState& st, Dialogs& dialogs, QWidget* parent)
+    : Page(st, dialogs, parent) {
     setObjectName("frmMIBCounters");
     Frame1 = Named(new QGroupBox, "Frame1");  // the tab already names the page
     Command1 = Named(new QPushButton("Clear Counters"), "Command1");
@@ -57,7 +61,8 @@ frmMIBCounters::frmMIBCounters(SwitchState& st, Dialogs& dialogs, QWidget* paren
     grid->addWidget(Label2, 0, 0);
     std::array<QLabel**, 5> headings{&Label3, &Label4, &Label5, &Label6, &Label7};
     for (int p = 0; p < 5; ++p) {
-        *headings[p] = Named(new QLabel(QString("Port %1").arg(p + 1)), QString("Label%1").arg(3 + p));
+        *headings[p] =
+            Named(new QLabel(QString("Port %1").arg(p + 1)), QString("Label%1").arg(3 + p));
         (*headings[p])->setFont(bold);
         (*headings[p])->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         (*headings[p])->setContentsMargins(8, 0, 8, 2);
@@ -71,7 +76,8 @@ frmMIBCounters::frmMIBCounters(SwitchState& st, Dialogs& dialogs, QWidget* paren
         return index == kTxDropIndex ? 33 : 34;
     };
     for (int i = 0; i < 34; ++i) {
-        const QString name = i < 32 ? kRowNames[i] : (i == kTxDropIndex ? "TxDroppedPackets" : "RxDroppedPackets");
+        const QString name =
+            i < 32 ? kRowNames[i] : (i == kTxDropIndex ? "TxDroppedPackets" : "RxDroppedPackets");
         // The dropped-packet headings keep their own numbers: Label41 Tx, Label40 Rx.
         const int number = i < 32 ? 8 + i : (i == kTxDropIndex ? 41 : 40);
         rowHeadings[i] = Named(new QLabel(name), QString("Label%1").arg(number));
@@ -113,11 +119,16 @@ frmMIBCounters::frmMIBCounters(SwitchState& st, Dialogs& dialogs, QWidget* paren
 
 std::array<QLabel*, 34>& frmMIBCounters::Cells(int port) {
     switch (port) {
-        case 0: return port1MIB;
-        case 1: return port2MIB;
-        case 2: return port3MIB;
-        case 3: return port4MIB;
-        default: return port5MIB;
+        case 0:
+            return port1MIB;
+        case 1:
+            return port2MIB;
+        case 2:
+            return port3MIB;
+        case 3:
+            return port4MIB;
+        default:
+            return port5MIB;
     }
 }
 

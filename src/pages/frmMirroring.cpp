@@ -11,15 +11,16 @@ namespace sw {
 
 namespace {
 
-constexpr int kSourceBit = 0;    // register 5: match both source and destination ports
-constexpr int kBadFramesBit = 7; // register 3: mirror bad frames too
+constexpr int kSourceBit = 0;     // register 5: match both source and destination ports
+constexpr int kBadFramesBit = 7;  // register 3: mirror bad frames too
 constexpr int kMirrorPortBit = 7;
 constexpr int kRxMirrorBit = 6;
 constexpr int kTxMirrorBit = 5;
 
 }  // namespace
 
-frmMirroring::frmMirroring(SwitchState& st, Dialogs& dialogs, QWidget* parent) : Page(st, dialogs, parent) {
+frmMirroring::frmMirroring(SwitchState& st, Dialogs& dialogs, QWidget* parent)
+    : Page(st, dialogs, parent) {
     setObjectName("frmMirroring");
     setWindowTitle("5183-ET Managed Switch");
 
@@ -31,15 +32,17 @@ frmMirroring::frmMirroring(SwitchState& st, Dialogs& dialogs, QWidget* parent) :
     grid->setVerticalSpacing(6);
 
     // Column headings carry index 1 of their label arrays, the row labels index 0.
-    const std::pair<const char*, const char*> columns[] = {
-        {"Label44", "Mirror Port"}, {"Label46", "Tx Port To Be Mirrored"}, {"Label48", "Rx Port To Be Mirrored"}};
+    const std::pair<const char*, const char*> columns[] = {{"Label44", "Mirror Port"},
+                                                           {"Label46", "Tx Port To Be Mirrored"},
+                                                           {"Label48", "Rx Port To Be Mirrored"}};
     for (int c = 0; c < 3; ++c) {
         auto* h = Named(new QLabel(columns[c].second, this), columns[c].first, 1);
         h->setAlignment(Qt::AlignCenter);
         grid->addWidget(h, 0, c + 1);
     }
     for (int p = 0; p < 5; ++p) {
-        grid->addWidget(Named(new QLabel(QString("Port %1").arg(p + 1), this), QString("Label%1").arg(44 + p), 0),
+        grid->addWidget(Named(new QLabel(QString("Port %1").arg(p + 1), this),
+                              QString("Label%1").arg(44 + p), 0),
                         p + 1, 0);
         mirror[p] = Named(new QCheckBox(this), "mirror", p);
         rxmirror[p] = Named(new QCheckBox(this), "rxmirror", p);
@@ -51,7 +54,8 @@ frmMirroring::frmMirroring(SwitchState& st, Dialogs& dialogs, QWidget* parent) :
     grid->setColumnStretch(4, 1);
     page->addLayout(grid);
 
-    matchsrcdstports = Named(new QCheckBox("Match Both Source and Destination Ports", this), "matchsrcdstports");
+    matchsrcdstports =
+        Named(new QCheckBox("Match Both Source and Destination Ports", this), "matchsrcdstports");
     incbadframes = Named(new QCheckBox("Including Bad Frames", this), "incbadframes");
     page->addWidget(matchsrcdstports);
     page->addWidget(incbadframes);

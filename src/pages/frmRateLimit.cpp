@@ -109,8 +109,10 @@ frmRateLimit::frmRateLimit(SwitchState& st, Dialogs& dialogs, QWidget* parent)
                         r, 6);
         rxdisablepriority[p] = Named(new QCheckBox(this), "rxdisablepriority", p);
         grid->addWidget(rxdisablepriority[p], r, 7, Qt::AlignCenter);
-        connect(txdisablepriority[p], &QCheckBox::clicked, this, [this, p] { txdisablepriority_Click(p); });
-        connect(rxdisablepriority[p], &QCheckBox::clicked, this, [this, p] { rxdisablepriority_Click(p); });
+        connect(txdisablepriority[p], &QCheckBox::clicked, this,
+                [this, p] { txdisablepriority_Click(p); });
+        connect(rxdisablepriority[p], &QCheckBox::clicked, this,
+                [this, p] { rxdisablepriority_Click(p); });
 
         Frame6[p] = Named(new QGroupBox("Priority", this), "Frame6", p);
         auto* options = new QGridLayout(Frame6[p]);
@@ -120,7 +122,8 @@ frmRateLimit::frmRateLimit(SwitchState& st, Dialogs& dialogs, QWidget* parent)
         priorityGroup[p] = new QButtonGroup(this);
         const char* captions[] = {"Diffser", "802.1p", "Port Based", "None"};
         for (int k = 0; k < 4; ++k) {
-            priority[p][k] = Named(new QRadioButton(captions[k], Frame6[p]), QString("priority%1").arg(p + 1), k);
+            priority[p][k] = Named(new QRadioButton(captions[k], Frame6[p]),
+                                   QString("priority%1").arg(p + 1), k);
             priorityGroup[p]->addButton(priority[p][k], k);
             options->addWidget(priority[p][k], k / 2, k % 2);
         }
@@ -130,7 +133,8 @@ frmRateLimit::frmRateLimit(SwitchState& st, Dialogs& dialogs, QWidget* parent)
     page->addLayout(grid);
 
     enableflowcontrol = Named(new QCheckBox("Enable Flow Control", this), "enableflowcontrol");
-    Label59 = Named(new QLabel("*This check box only controls flow control for rate limit", this), "Label59");
+    Label59 = Named(new QLabel("*This check box only controls flow control for rate limit", this),
+                    "Label59");
     page->addWidget(enableflowcontrol);
     page->addWidget(Label59);
 
@@ -150,11 +154,13 @@ void frmRateLimit::ShowDisregard(QLineEdit* rate, QCheckBox* enable, bool disreg
 }
 
 void frmRateLimit::txdisablepriority_Click(int Index) {
-    ShowDisregard(txhighpriority[Index], txhighpriorityenable[Index], Ticked(txdisablepriority[Index]));
+    ShowDisregard(txhighpriority[Index], txhighpriorityenable[Index],
+                  Ticked(txdisablepriority[Index]));
 }
 
 void frmRateLimit::rxdisablepriority_Click(int Index) {
-    ShowDisregard(rxhighpriority[Index], rxhighpriorityenable[Index], Ticked(rxdisablepriority[Index]));
+    ShowDisregard(rxhighpriority[Index], rxhighpriorityenable[Index],
+                  Ticked(rxdisablepriority[Index]));
 }
 
 void frmRateLimit::Refresh() {
@@ -182,7 +188,10 @@ void frmRateLimit::Refresh() {
         Tick(rxlowpriorityenable[p], TestBit(limits, 6));
 
         const int32_t cls = reg[base];
-        const int option = TestBit(cls, 4) ? kPortBased : TestBit(cls, 5) ? kDiffser : TestBit(cls, 6) ? k8021p : kNone;
+        const int option = TestBit(cls, 4)   ? kPortBased
+                           : TestBit(cls, 5) ? kDiffser
+                           : TestBit(cls, 6) ? k8021p
+                                             : kNone;
         priority[p][option]->setChecked(true);
     }
 }
@@ -196,9 +205,9 @@ void frmRateLimit::savesend_Click(int Index) {
     struct RateBox {
         std::array<QLineEdit*, 5>* boxes;
         const char* field;
-        int low;         // register (in the port's block) of the count's low 8 bits
-        int high;        // register holding the high 4 bits
-        bool highNibble; // high 4 bits in bits 4 to 7 (low priority) instead of 0 to 3
+        int low;          // register (in the port's block) of the count's low 8 bits
+        int high;         // register holding the high 4 bits
+        bool highNibble;  // high 4 bits in bits 4 to 7 (low priority) instead of 0 to 3
     };
     const RateBox rates[] = {
         {&txhighpriority, "TX high priority rate", 5, 7, false},
@@ -220,11 +229,12 @@ void frmRateLimit::savesend_Click(int Index) {
             QLineEdit* box = (*rate.boxes)[p];
             int32_t n = 0;
             if (!ReadCount(box->text(), n)) {
-                ShowIllegalValue(dialogs_, QString("Port %1: %2 \"%3\" is not a number of Mbps from 0 to "
-                                                   "131.04.")
-                                               .arg(p + 1)
-                                               .arg(rate.field)
-                                               .arg(box->text()));
+                ShowIllegalValue(dialogs_,
+                                 QString("Port %1: %2 \"%3\" is not a number of Mbps from 0 to "
+                                         "131.04.")
+                                     .arg(p + 1)
+                                     .arg(rate.field)
+                                     .arg(box->text()));
                 return;
             }
             d[base + rate.low] = n & 0xFF;
@@ -242,11 +252,20 @@ void frmRateLimit::savesend_Click(int Index) {
 
         int32_t cls = d[base];
         switch (priorityGroup[p]->checkedId()) {
-            case kPortBased: cls = ClearBit(ClearBit(SetBit(cls, 4), 5), 6); break;
-            case k8021p: cls = ClearBit(ClearBit(SetBit(cls, 6), 4), 5); break;
-            case kDiffser: cls = ClearBit(ClearBit(SetBit(cls, 5), 4), 6); break;
-            case kNone: cls = ClearBit(ClearBit(ClearBit(cls, 4), 5), 6); break;
-            default: break;  // no option chosen yet: classification stays as read
+            case kPortBased:
+                cls = ClearBit(ClearBit(SetBit(cls, 4), 5), 6);
+                break;
+            case k8021p:
+                cls = ClearBit(ClearBit(SetBit(cls, 6), 4), 5);
+                break;
+            case kDiffser:
+                cls = ClearBit(ClearBit(SetBit(cls, 5), 4), 6);
+                break;
+            case kNone:
+                cls = ClearBit(ClearBit(ClearBit(cls, 4), 5), 6);
+                break;
+            default:
+                break;  // no option chosen yet: classification stays as read
         }
         d[base] = cls;
     }

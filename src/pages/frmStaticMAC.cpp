@@ -157,9 +157,10 @@ void frmStaticMAC::savesend_Click(int Index) {
         flags = PutBit(flags, 6, Ticked(override[e]));
         const int item = VLAN[e]->currentIndex();
         if (item < 0) {
-            ShowIllegalValue(dialogs_, QString("Static MAC entry %1: no VLAN is selected (select VLAN 0 "
-                                               "for MAC only look up).")
-                                           .arg(e + 1));
+            ShowIllegalValue(dialogs_,
+                             QString("Static MAC entry %1: no VLAN is selected (select VLAN 0 "
+                                     "for MAC only look up).")
+                                 .arg(e + 1));
             return;
         }
         if (item > 0) flags = SetBit(flags, 7) | ((item - 1) << 8);

@@ -28,11 +28,12 @@ public:
 
     std::array<std::array<QLineEdit*, 6>, 8> MAC_Address{};  // MAC_Address1..8, box j = byte mj
     std::array<std::array<QCheckBox*, 5>, 8> forward{};      // forward1..8, box i = port i+1
-    std::array<QComboBox*, 8> VLAN{};                        // VLAN1..VLAN8: one-line list boxes, items "0".."16"
+    std::array<QComboBox*, 8> VLAN{};  // VLAN1..VLAN8: one-line list boxes, items "0".."16"
     std::array<QCheckBox*, 8> activate{};
     std::array<QCheckBox*, 8> override{};
     std::array<QPushButton*, 3> savesend{};  // [1] send, [2] save
-    std::array<QGroupBox*, 10> Frame{};      // Frame2..Frame9 at [2]..[9]: forwarding boxes of entry n at [n+1]
+    std::array<QGroupBox*, 10>
+        Frame{};  // Frame2..Frame9 at [2]..[9]: forwarding boxes of entry n at [n+1]
 };
 
 }  // namespace sw

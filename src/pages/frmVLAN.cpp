@@ -75,7 +75,8 @@ QWidget* frmVLAN::BuildTable() {
             members->setContentsMargins(4, 1, 4, 1);
             members->setSpacing(0);
             for (int i = 0; i < 5; ++i) {
-                QCheckBox* box = Named(new QCheckBox(Frame[n + 1]), QString("vlan%1port").arg(n), i);
+                QCheckBox* box =
+                    Named(new QCheckBox(Frame[n + 1]), QString("vlan%1port").arg(n), i);
                 box->setFixedWidth(kPortCellWidth);
                 box->setStyleSheet("QCheckBox { padding-left: 15px; }");
                 vlanport[k][i] = box;
@@ -150,10 +151,11 @@ void frmVLAN::savesend_Click(int Index) {
     for (int k = 0; k < 16; ++k) {
         int64_t id = 0;
         if (!ReadUnsigned32(VLANID[k]->text(), id)) {
-            ShowIllegalValue(dialogs_, QString("VLAN entry %1: VLAN ID \"%2\" is not a whole number "
-                                               "from 0 to 4294967295.")
-                                           .arg(k + 1)
-                                           .arg(VLANID[k]->text()));
+            ShowIllegalValue(dialogs_,
+                             QString("VLAN entry %1: VLAN ID \"%2\" is not a whole number "
+                                     "from 0 to 4294967295.")
+                                 .arg(k + 1)
+                                 .arg(VLANID[k]->text()));
             return;
         }
         table.Data[2 * k] = static_cast<int32_t>(id & 0x0FFF);  // bits 12 to 15 go out as 0
@@ -171,14 +173,16 @@ void frmVLAN::savesend_Click(int Index) {
         settings.Data[base + 2] = PutBit(settings.Data[base + 2], 5, Ticked(discardnonPVID[p]));
         int64_t v = 0;
         if (!ReadUnsigned32(defaultVLAN[p]->text(), v)) {
-            ShowIllegalValue(dialogs_, QString("Port %1: default VLAN ID \"%2\" is not a whole number "
-                                               "from 0 to 4294967295.")
-                                           .arg(p + 1)
-                                           .arg(defaultVLAN[p]->text()));
+            ShowIllegalValue(dialogs_,
+                             QString("Port %1: default VLAN ID \"%2\" is not a whole number "
+                                     "from 0 to 4294967295.")
+                                 .arg(p + 1)
+                                 .arg(defaultVLAN[p]->text()));
             return;
         }
         settings.Data[base + 4] = static_cast<int32_t>(v & 0xFF);
-        settings.Data[base + 3] = static_cast<int32_t>((v / 256) & 0x0F);  // bits 4 to 7 go out as 0
+        settings.Data[base + 3] =
+            static_cast<int32_t>((v / 256) & 0x0F);  // bits 4 to 7 go out as 0
     }
 
     settings.Mode = static_cast<int16_t>(Index);

@@ -23,8 +23,9 @@ public:
     // refuses with one message when an ID box does not hold a usable number.
     void savesend_Click(int Index);
 
-    std::array<QLineEdit*, 16> VLANID{};                    // VLANID1..VLANID16 at [0]..[15]
-    std::array<std::array<QCheckBox*, 5>, 16> vlanport{};   // vlan1port..vlan16port, box i = port i+1
+    std::array<QLineEdit*, 16> VLANID{};  // VLANID1..VLANID16 at [0]..[15]
+    std::array<std::array<QCheckBox*, 5>, 16>
+        vlanport{};  // vlan1port..vlan16port, box i = port i+1
     std::array<QCheckBox*, 16> activate{};
     QCheckBox* vlanenable = nullptr;
     std::array<QLineEdit*, 5> defaultVLAN{};
@@ -33,7 +34,8 @@ public:
     std::array<QCheckBox*, 5> tagremoval{};
     std::array<QCheckBox*, 5> taginsertion{};
     std::array<QPushButton*, 3> savesend{};  // [1] send, [2] save
-    std::array<QGroupBox*, 18> Frame{};      // Frame2..Frame17 at [2]..[17]: member boxes of entry n at [n+1]
+    std::array<QGroupBox*, 18>
+        Frame{};  // Frame2..Frame17 at [2]..[17]: member boxes of entry n at [n+1]
 
 private:
     QWidget* BuildTable();

@@ -13,14 +13,17 @@ public:
 
 class SystemClock : public Clock {
 public:
-    std::chrono::system_clock::time_point Now() const override { return std::chrono::system_clock::now(); }
+    std::chrono::system_clock::time_point Now() const override {
+        return std::chrono::system_clock::now();
+    }
 };
 
 // Whole clock seconds from a to b, counted as second boundaries passed.
 inline long long WholeSecondsBetween(std::chrono::system_clock::time_point a,
                                      std::chrono::system_clock::time_point b) {
     using namespace std::chrono;
-    return floor<seconds>(b).time_since_epoch().count() - floor<seconds>(a).time_since_epoch().count();
+    return floor<seconds>(b).time_since_epoch().count() -
+           floor<seconds>(a).time_since_epoch().count();
 }
 
 }  // namespace sw

@@ -66,10 +66,9 @@ FileChoice QtDialogs::SaveFile(const std::string& title, const std::string& filt
     QString folder, name;
     SplitInitialName(initialName, folder, name);
     // The program asks its own overwrite question.
-    QString path = QFileDialog::getSaveFileName(parent_, QString::fromStdString(title),
-                                                name.isEmpty() ? folder : folder + "/" + name,
-                                                Filter(filter, initialName), nullptr,
-                                                QFileDialog::DontConfirmOverwrite);
+    QString path = QFileDialog::getSaveFileName(
+        parent_, QString::fromStdString(title), name.isEmpty() ? folder : folder + "/" + name,
+        Filter(filter, initialName), nullptr, QFileDialog::DontConfirmOverwrite);
     return Chosen(path);
 }
 

@@ -30,36 +30,58 @@ bool ParseLineSettings(const std::string& text, LineSettings& out) {
     LineSettings s;
     s.baud = baud;
     const QString parity = parts[1].trimmed().toUpper();
-    if (parity == "N") s.parity = QSerialPort::NoParity;
-    else if (parity == "E") s.parity = QSerialPort::EvenParity;
-    else if (parity == "O") s.parity = QSerialPort::OddParity;
-    else if (parity == "M") s.parity = QSerialPort::MarkParity;
-    else if (parity == "S") s.parity = QSerialPort::SpaceParity;
-    else return false;
+    if (parity == "N")
+        s.parity = QSerialPort::NoParity;
+    else if (parity == "E")
+        s.parity = QSerialPort::EvenParity;
+    else if (parity == "O")
+        s.parity = QSerialPort::OddParity;
+    else if (parity == "M")
+        s.parity = QSerialPort::MarkParity;
+    else if (parity == "S")
+        s.parity = QSerialPort::SpaceParity;
+    else
+        return false;
     const QString data = parts[2].trimmed();
-    if (data == "5") s.dataBits = QSerialPort::Data5;
-    else if (data == "6") s.dataBits = QSerialPort::Data6;
-    else if (data == "7") s.dataBits = QSerialPort::Data7;
-    else if (data == "8") s.dataBits = QSerialPort::Data8;
-    else return false;
+    if (data == "5")
+        s.dataBits = QSerialPort::Data5;
+    else if (data == "6")
+        s.dataBits = QSerialPort::Data6;
+    else if (data == "7")
+        s.dataBits = QSerialPort::Data7;
+    else if (data == "8")
+        s.dataBits = QSerialPort::Data8;
+    else
+        return false;
     const QString stop = parts[3].trimmed();
-    if (stop == "1") s.stopBits = QSerialPort::OneStop;
-    else if (stop == "1.5") s.stopBits = QSerialPort::OneAndHalfStop;
-    else if (stop == "2") s.stopBits = QSerialPort::TwoStop;
-    else return false;
+    if (stop == "1")
+        s.stopBits = QSerialPort::OneStop;
+    else if (stop == "1.5")
+        s.stopBits = QSerialPort::OneAndHalfStop;
+    else if (stop == "2")
+        s.stopBits = QSerialPort::TwoStop;
+    else
+        return false;
     out = s;
     return true;
 }
 
 int PortErrorCode(QSerialPort::SerialPortError error) {
     switch (error) {
-        case QSerialPort::NoError: return PortError::None;
-        case QSerialPort::DeviceNotFoundError: return PortError::InvalidPort;
-        case QSerialPort::PermissionError: return PortError::Unavailable;
-        case QSerialPort::OpenError: return PortError::AlreadyOpen;
-        case QSerialPort::NotOpenError: return PortError::Unavailable;
-        case QSerialPort::ReadError: return PortError::ReadError;
-        default: return PortError::Other;
+        case QSerialPort::NoError:
+            return PortError::None;
+        case QSerialPort::DeviceNotFoundError:
+            return PortError::InvalidPort;
+        case QSerialPort::PermissionError:
+            return PortError::Unavailable;
+        case QSerialPort::OpenError:
+            return PortError::AlreadyOpen;
+        case QSerialPort::NotOpenError:
+            return PortError::Unavailable;
+        case QSerialPort::ReadError:
+            return PortError::ReadError;
+        default:
+            return PortError::Other;
     }
 }
 
@@ -165,7 +187,9 @@ std::string QtSerialPort::TakeInput() {
     return std::string(data.constData(), static_cast<size_t>(data.size()));
 }
 
-void QtSerialPort::SetReceiveHandler(std::function<void()> handler) { onReceive_ = std::move(handler); }
+void QtSerialPort::SetReceiveHandler(std::function<void()> handler) {
+    onReceive_ = std::move(handler);
+}
 
 // A device that disappears (an adapter unplugged, the far end of a pseudo-terminal closed)
 // reports resource or read errors again and again: close it quietly and let the link's silence

@@ -13,7 +13,7 @@ inline constexpr int Unavailable = 8012;  // device not open / held by another p
 inline constexpr int AlreadyOpen = 8005;
 inline constexpr int InvalidPort = 8002;
 inline constexpr int ReadError = 8020;
-inline constexpr int Other = 8015;        // anything else the port reports
+inline constexpr int Other = 8015;  // anything else the port reports
 }  // namespace PortError
 
 class SerialPort {

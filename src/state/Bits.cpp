@@ -22,7 +22,9 @@ std::string HexByte(int32_t value) {
 
 double JoinWords(double high, double low) { return high * 65536.0 + low; }
 
-int32_t PutBit(int32_t value, int bit, bool on) { return on ? SetBit(value, bit) : ClearBit(value, bit); }
+int32_t PutBit(int32_t value, int bit, bool on) {
+    return on ? SetBit(value, bit) : ClearBit(value, bit);
+}
 
 double RoundHalfEven(double value) { return std::nearbyint(value); }
 

@@ -49,7 +49,8 @@ bool HexLoader::LoadHexFile(const std::string& path) {
     hexUpperAddress_ = 0;
 
     std::error_code ec;
-    std::FILE* in = std::filesystem::is_directory(path, ec) ? nullptr : std::fopen(path.c_str(), "rb");
+    std::FILE* in =
+        std::filesystem::is_directory(path, ec) ? nullptr : std::fopen(path.c_str(), "rb");
     if (!in) {
         FileError("Cannot open " + std::filesystem::path(path).filename().string());
         return false;
@@ -120,7 +121,8 @@ int HexLoader::ParseHexLine(const std::string& line) {
             const int64_t address = base + k;
             if (address >= kHexWindowEnd) continue;  // above program memory: dropped
             const auto block = static_cast<size_t>(address / 64);
-            st_.SoftwareImage[block][static_cast<size_t>(address % 64 + 4)] = data[static_cast<size_t>(k)];
+            st_.SoftwareImage[block][static_cast<size_t>(address % 64 + 4)] =
+                data[static_cast<size_t>(k)];
             auto& mask = st_.BlockMap[static_cast<size_t>(address / 1024)];
             mask |= 1 << ((address % 1024) / 64);
         }

@@ -16,8 +16,8 @@ inline constexpr int kHexChecksumError = -1;  // also a line shorter than its by
 inline constexpr int kHexBadRecord = -2;      // over-long record or unusable extended address
 
 inline constexpr int kHexMaxDataBytes = 65;
-inline constexpr int64_t kHexWindowEnd = 49152;   // first address that is not loaded (0xC000)
-inline constexpr int kResetCopyAddress = 48952;   // 0xBF38: where the file's bytes 0 to 3 go
+inline constexpr int64_t kHexWindowEnd = 49152;  // first address that is not loaded (0xC000)
+inline constexpr int kResetCopyAddress = 48952;  // 0xBF38: where the file's bytes 0 to 3 go
 
 // Number of bits 0 to 15 set in mask.
 int CountBits(int32_t mask);

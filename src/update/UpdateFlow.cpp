@@ -13,7 +13,11 @@ namespace sw {
 
 UpdateFlow::UpdateFlow(SwitchState& st, Dialogs& dialogs, frmComms& comms, FrmDownload& download,
                        std::function<void(const std::string&)> showStatus)
-    : st_(st), dialogs_(dialogs), comms_(comms), download_(download), showStatus_(std::move(showStatus)) {}
+    : st_(st),
+      dialogs_(dialogs),
+      comms_(comms),
+      download_(download),
+      showStatus_(std::move(showStatus)) {}
 
 bool UpdateFlow::Run() {
     // A download in progress keeps its image: loading another file now would mix two images.
@@ -23,12 +27,13 @@ bool UpdateFlow::Run() {
         return false;
     }
 
-    FileChoice file = dialogs_.OpenFile("Select file to download to the chip", "*.hex", "5183*.hex");
+    FileChoice file =
+        dialogs_.OpenFile("Select file to download to the chip", "*.hex", "5183*.hex");
     if (!file.chosen) return false;
 
     if (file.title.size() < 4 || file.title.compare(0, 4, "5183") != 0) {
-        dialogs_.MessageBox("This file does not appear to be valid", "Invalid File", Icon::Information,
-                            Buttons::Ok);
+        dialogs_.MessageBox("This file does not appear to be valid", "Invalid File",
+                            Icon::Information, Buttons::Ok);
         return false;
     }
 
@@ -48,8 +53,8 @@ bool UpdateFlow::Run() {
     download_.CentreOnScreen();
     download_.ResetProgress(st_);
     showStatus_("DOWNLOADING " + file.title + " TO THE SWITCH");
-    download_.Label1->setText(QString::fromStdString("Downloading " + file.title +
-                                                     " to the switch,\nPlease wait!"));
+    download_.Label1->setText(
+        QString::fromStdString("Downloading " + file.title + " to the switch,\nPlease wait!"));
     download_.Label2->clear();
     download_.Command1->setEnabled(false);
     st_.CommsStep = 100;

@@ -51,7 +51,8 @@ protected:
     // What the status line shows for a text shown now.
     std::string Stamped(const std::string& text) {
         QDateTime t = QDateTime::fromMSecsSinceEpoch(
-            std::chrono::duration_cast<std::chrono::milliseconds>(clock.now.time_since_epoch()).count());
+            std::chrono::duration_cast<std::chrono::milliseconds>(clock.now.time_since_epoch())
+                .count());
         return t.toString("hh:mm:ss").toStdString() + " -:- " + text;
     }
     std::string Status() { return window->statusbar->text().toStdString(); }

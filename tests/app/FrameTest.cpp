@@ -53,7 +53,10 @@ TEST_F(FrameTest, TabsAreRefusedWhileOffline) {
 
 TEST_F(FrameTest, PageSwitchSetsTheLinkStepAndCountdown) {
     ComeOnline();
-    struct Case { int tab; int step; } cases[] = {{1, 9}, {2, 9}, {3, 9}, {5, 8}, {4, 0}, {6, 15}, {0, 0}};
+    struct Case {
+        int tab;
+        int step;
+    } cases[] = {{1, 9}, {2, 9}, {3, 9}, {5, 8}, {4, 0}, {6, 15}, {0, 0}};
     st->RequestedStep = 255;
     st->DynamicMacOffset = 375;
     for (const Case& c : cases) {
@@ -111,7 +114,10 @@ TEST_F(FrameTest, VlanPageHasNoFileShortcuts) {
 TEST_F(FrameTest, PasswordModes) {
     ComeOnline();
     FrmPassword& pw = *window->password;
-    struct Case { const char* entry; bool ok; } cases[] = {{"470815", true}, {" 470815", false}, {"", false}, {"47081", false}};
+    struct Case {
+        const char* entry;
+        bool ok;
+    } cases[] = {{"470815", true}, {" 470815", false}, {"", false}, {"47081", false}};
     for (const Case& c : cases) {
         st->EditingEnabled = false;
         window->RequestEditing();
@@ -203,8 +209,14 @@ TEST_F(FrameTest, HelpOpensTheManualOrSaysWhy) {
     EXPECT_EQ(shell.calls[0].verb, "open");
     std::string before = Status();
     EXPECT_EQ(before, Stamped("SWITCH OFFLINE"));
-    struct Case { int code; const char* text; } cases[] = {
-        {2, "FILE NOT FOUND"}, {3, "PATH NOT FOUND"}, {31, "CANNOT OPEN .PDF FILES"}, {8, "OUT OF MEMORY"}, {99, "UNKNOWN"}};
+    struct Case {
+        int code;
+        const char* text;
+    } cases[] = {{2, "FILE NOT FOUND"},
+                 {3, "PATH NOT FOUND"},
+                 {31, "CANNOT OPEN .PDF FILES"},
+                 {8, "OUT OF MEMORY"},
+                 {99, "UNKNOWN"}};
     for (const Case& c : cases) {
         shell.result = c.code;
         window->ShowHelp();

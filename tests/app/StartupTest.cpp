@@ -8,8 +8,9 @@ using StartupTest = AppFixture;
 
 TEST_F(StartupTest, ReadsPortOpensAndHandsOverOfflineAtTheThirdSecond) {
     clock.now += std::chrono::milliseconds(700);  // start part-way into a second
-    WriteIni("; Initialisation file for Managed Switch Software\r\n;Comm Port to use, or not\r\n"
-             "CommPort = 3\r\nCommport =4\r\nCommPort=5\r\n");
+    WriteIni(
+        "; Initialisation file for Managed Switch Software\r\n;Comm Port to use, or not\r\n"
+        "CommPort = 3\r\nCommport =4\r\nCommPort=5\r\n");
     splash = std::make_unique<frmStartup>(*window);
     splash->Form_Load();
     EXPECT_EQ(port.port, 3);
@@ -52,7 +53,8 @@ TEST_F(StartupTest, PortFailuresAreReportedAndTheProgramComesUpOffline) {
         const char* text;
     } cases[] = {
         {nullptr, 0, "Comm. Port 0 Error 53,\rPlease Change Setting"},
-        {"CommPort =2\r\n", 8012, "Comm. Port 2 is Unavailable,\rPlease Change Setting or Free Comm. Port"},
+        {"CommPort =2\r\n", 8012,
+         "Comm. Port 2 is Unavailable,\rPlease Change Setting or Free Comm. Port"},
         {"CommPort =7\r\n", 8002, "Comm. Port 7 is Invalid,\rPlease Change Setting"},
         {"CommPort =\r\n", 8002, "Comm. Port 0 is Invalid,\rPlease Change Setting"},
         {"CommPort =70000\r\n", 0, "Comm. Port 0 Error 6,\rPlease Change Setting"},

@@ -39,10 +39,8 @@ TEST_P(CSVSplit, SplitsAtEverySeparatorAndTrimsBlanks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, CSVSplit,
-    ::testing::Values(SplitCase{"a, b ,,c", {"a", "b", "", "c"}},
-                      SplitCase{"", {}},
-                      SplitCase{"   ", {""}},
-                      SplitCase{"a,b,", {"a", "b", ""}},
+    ::testing::Values(SplitCase{"a, b ,,c", {"a", "b", "", "c"}}, SplitCase{"", {}},
+                      SplitCase{"   ", {""}}, SplitCase{"a,b,", {"a", "b", ""}},
                       SplitCase{",", {"", ""}},
                       // No quoting: a quoted separator splits and the quotes stay.
                       SplitCase{"\"x,y\", z", {"\"x", "y\"", "z"}},

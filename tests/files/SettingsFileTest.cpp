@@ -21,10 +21,13 @@ using test::WriteBytes;
 // the file takes the unit name for them.
 SwitchState KnownState() {
     SwitchState st;
-    for (size_t i = 0; i < st.SettingsImage.size(); ++i) st.SettingsImage[i] = static_cast<int32_t>(i * 517 % 65536);
+    for (size_t i = 0; i < st.SettingsImage.size(); ++i)
+        st.SettingsImage[i] = static_cast<int32_t>(i * 517 % 65536);
     st.UnitName = "Caf\xE9!";  // Latin-1, five characters
-    for (size_t i = 0; i < st.StaticMacImage.size(); ++i) st.StaticMacImage[i] = static_cast<int32_t>(65535 - i * 3);
-    for (size_t i = 0; i < st.VlanImage.size(); ++i) st.VlanImage[i] = static_cast<int32_t>(i * 2049 % 65536);
+    for (size_t i = 0; i < st.StaticMacImage.size(); ++i)
+        st.StaticMacImage[i] = static_cast<int32_t>(65535 - i * 3);
+    for (size_t i = 0; i < st.VlanImage.size(); ++i)
+        st.VlanImage[i] = static_cast<int32_t>(i * 2049 % 65536);
     return st;
 }
 
@@ -227,7 +230,8 @@ protected:
         st.RequestFileName = "EARLIER";
     }
 
-    SettingsFileResult Send(const std::string& text, int mode = 1, const std::string& name = "f.csv") {
+    SettingsFileResult Send(const std::string& text, int mode = 1,
+                            const std::string& name = "f.csv") {
         WriteBytes(dir.File(name), text);
         return SendSettingsFile(st, mode, Chosen(dir.File(name), name), status.Fn());
     }
@@ -259,7 +263,8 @@ TEST_F(SendSettingsTest, GoodFileFillsTheFourRows) {
     EXPECT_EQ(st.RequestTable[0].Data[9], 2);
     EXPECT_EQ(st.RequestTable[0].Data[10], 2);
     EXPECT_EQ(st.RequestTable[0].Data[11], 0);
-    for (int i = 12; i < 110; ++i) EXPECT_EQ(st.RequestTable[0].Data[i], known.SettingsImage[i]) << i;
+    for (int i = 12; i < 110; ++i)
+        EXPECT_EQ(st.RequestTable[0].Data[i], known.SettingsImage[i]) << i;
     EXPECT_EQ(st.RequestTable[1].Data[3], 233);
     EXPECT_EQ(st.RequestTable[2].Data[31], known.StaticMacImage[31]);
     EXPECT_EQ(st.RequestTable[3].Data[0], 0);
@@ -286,9 +291,9 @@ TEST_F(SendSettingsTest, InvalidFiles) {
     lines[0] = "general data";
     EXPECT_EQ(Send(JoinCrLf(lines), 1, "lower.csv"), SettingsFileResult::Invalid);
     EXPECT_EQ(Send("", 1, "empty.csv"), SettingsFileResult::Invalid);
-    EXPECT_EQ(status.statuses, (std::vector<std::string>{"CSV File(none.csv) Invalid",
-                                                         "CSV File(lower.csv) Invalid",
-                                                         "CSV File(empty.csv) Invalid"}));
+    EXPECT_EQ(status.statuses,
+              (std::vector<std::string>{"CSV File(none.csv) Invalid", "CSV File(lower.csv) Invalid",
+                                        "CSV File(empty.csv) Invalid"}));
     ExpectUntouched();
 }
 
@@ -297,7 +302,8 @@ struct BadLine {
     std::string text;
 };
 
-class SendSettingsErrors : public SendSettingsTest, public ::testing::WithParamInterface<BadLine> {};
+class SendSettingsErrors : public SendSettingsTest,
+                           public ::testing::WithParamInterface<BadLine> {};
 
 TEST_P(SendSettingsErrors, HasErrorsAndNothingQueued) {
     std::vector<std::string> lines = SplitCrLf(SettingsFileText(KnownState()));
@@ -308,13 +314,13 @@ TEST_P(SendSettingsErrors, HasErrorsAndNothingQueued) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, SendSettingsErrors,
-                         ::testing::Values(BadLine{2, "0"},           // one field only
-                                           BadLine{50, "48,"},        // empty value
-                                           BadLine{111, "109,abc"},   // not a number
-                                           BadLine{120, "118,1e3"},   // no exponents
-                                           BadLine{140, "168,65536"}, // above 16 bits
+                         ::testing::Values(BadLine{2, "0"},            // one field only
+                                           BadLine{50, "48,"},         // empty value
+                                           BadLine{111, "109,abc"},    // not a number
+                                           BadLine{120, "118,1e3"},    // no exponents
+                                           BadLine{140, "168,65536"},  // above 16 bits
                                            BadLine{150, "178,65535.5"},
-                                           BadLine{197, "287,-1"},    // below 0
+                                           BadLine{197, "287,-1"},  // below 0
                                            BadLine{170, "260,-0.6"}));
 
 TEST_F(SendSettingsTest, ShortFilesHaveErrors) {
@@ -361,14 +367,17 @@ TEST_P(RoundTrip, SaveThenOpenQueuesFourRows) {
     OpenSettingsFile(st, dialogs, mode, status.Fn());
     EXPECT_EQ(status.statuses.size(), 1u);
 
-    const std::array<int, 4> modes{mode, 2, mode, mode}, starts{0, 110, 160, 256}, counts{96, 18, 32, 32};
+    const std::array<int, 4> modes{mode, 2, mode, mode}, starts{0, 110, 160, 256},
+        counts{96, 18, 32, 32};
     for (size_t r = 0; r < 4; ++r) {
         EXPECT_EQ(st.RequestTable[r].Mode, modes[r]) << r;
         EXPECT_EQ(st.RequestTable[r].Start, starts[r]) << r;
         EXPECT_EQ(st.RequestTable[r].Count, counts[r]) << r;
     }
-    for (size_t i = 0; i < 110; ++i) EXPECT_EQ(st.RequestTable[0].Data[i], st.SettingsImage[i]) << i;
-    const std::array<int, 18> name{67, 97, 102, 233, 33, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32};
+    for (size_t i = 0; i < 110; ++i)
+        EXPECT_EQ(st.RequestTable[0].Data[i], st.SettingsImage[i]) << i;
+    const std::array<int, 18> name{67, 97, 102, 233, 33, 32, 32, 32, 32,
+                                   32, 32, 32,  32,  32, 32, 32, 32, 32};
     for (size_t k = 0; k < 18; ++k) EXPECT_EQ(st.RequestTable[1].Data[k], name[k]) << k;
     for (size_t i = 0; i < 32; ++i) {
         EXPECT_EQ(st.RequestTable[2].Data[i], st.StaticMacImage[i]) << i;

@@ -20,7 +20,9 @@ struct IniCase {
 
 class IniFields : public ::testing::TestWithParam<IniCase> {};
 
-TEST_P(IniFields, PortsInFileOrder) { EXPECT_EQ(ParseSettingsIni(GetParam().text), GetParam().ports); }
+TEST_P(IniFields, PortsInFileOrder) {
+    EXPECT_EQ(ParseSettingsIni(GetParam().text), GetParam().ports);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Files, IniFields,
@@ -29,11 +31,11 @@ INSTANTIATE_TEST_SUITE_P(
                 ";Comm Port to use (normally 1 on a laptop)\r\nCommPort =3\r\n",
                 {3}},
         IniCase{"; only comments\r\n;CommPort =4\r\n", {}},
-        IniCase{"CommPort = 7", {7}},          // blank before the digits skipped; no final break
-        IniCase{"   CommPort =8\n", {8}},      // leading blanks of a field skipped
+        IniCase{"CommPort = 7", {7}},      // blank before the digits skipped; no final break
+        IniCase{"   CommPort =8\n", {8}},  // leading blanks of a field skipped
         IniCase{"\tCommPort =8\n", {8}},
         IniCase{"commport =3\r\nCOMMPORT =3\r\nCommPort=3\r\nCommPort  =3\r\n", {}},
-        IniCase{"CommPort =\r\n", {0}},        // nothing readable
+        IniCase{"CommPort =\r\n", {0}},  // nothing readable
         IniCase{"CommPort =abc\r\n", {0}},
         IniCase{"CommPort =12abc\r\n", {12}},  // reading stops at the letter
         IniCase{"CommPort =1 2\r\n", {1}},
@@ -41,12 +43,11 @@ INSTANTIATE_TEST_SUITE_P(
         IniCase{"CommPort =-3\r\n", {-3}},
         IniCase{"CommPort =70000\r\n", {70000}},  // the caller refuses what does not fit
         IniCase{"CommPort =2\r\nCommPort =5\r\n", {2, 5}},
-        IniCase{"x,CommPort =9,y\r\n", {9}},      // fields split at commas
+        IniCase{"x,CommPort =9,y\r\n", {9}},  // fields split at commas
         IniCase{"; a comment, with a comma\r\n", {}},
-        IniCase{"\"CommPort =6\"\r\n", {6}},       // quoted field unquoted
+        IniCase{"\"CommPort =6\"\r\n", {6}},  // quoted field unquoted
         IniCase{"\"CommPort =6,7\", CommPort =8\r\n", {6, 8}},
-        IniCase{"CommPort =4,\r\n\r\n,\r\n", {4}},
-        IniCase{"", {}}));
+        IniCase{"CommPort =4,\r\n\r\n,\r\n", {4}}, IniCase{"", {}}));
 
 TEST(SettingsIni, MissingFileIsNotFound) {
     TempDir dir;

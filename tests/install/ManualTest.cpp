@@ -40,7 +40,8 @@ TEST(Manual, IsAPdfWithPages) {
     ASSERT_TRUE(pages.hasMatch()) << info.toStdString();
     EXPECT_EQ(pages.captured(1).toInt(), pageObjects);
     // A4 is 595 x 842 points.
-    EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 842"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 842")))
+        << info.toStdString();
 }
 
 TEST(Manual, HoldsWhatATechnicianLooksUp) {
@@ -48,10 +49,10 @@ TEST(Manual, HoldsWhatATechnicianLooksUp) {
     if (text.isEmpty()) GTEST_SKIP() << "pdftotext not available";
     text = text.simplified();  // lines wrapped in table cells read as one
     const char* needed[] = {
-        "470815",                          // the password
-        "ln -s /dev/ttyUSB0",              // giving an adapter a port number
-        "sudo usermod -aG dialout",        // the permission fix
-        "CommPort =3",                     // settings.ini
+        "470815",                    // the password
+        "ln -s /dev/ttyUSB0",        // giving an adapter a port number
+        "sudo usermod -aG dialout",  // the permission fix
+        "CommPort =3",               // settings.ini
         "SWITCH OFFLINE",
         "COMM PORT PROBLEM",
         "EDITING VALUES TIMED OUT",
@@ -62,10 +63,11 @@ TEST(Manual, HoldsWhatATechnicianLooksUp) {
         "SOFTWARE DOWNLOAD FAILED (CANNOT COMMUNICATE)",
         "CANNOT SHOW HELP ERROR=FILE NOT FOUND",
         "Has Errors",
-        "Page 2 of",                       // page numbers
+        "Page 2 of",  // page numbers
         "Contents",
     };
-    for (const char* s : needed) EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << "missing: " << s;
+    for (const char* s : needed)
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << "missing: " << s;
     // Nothing of the Markdown source leaks through as raw markup.
     EXPECT_FALSE(text.contains("**"));
     EXPECT_FALSE(text.contains("](")) << "an unconverted link";

@@ -8,7 +8,8 @@ namespace {
 
 TEST(Package, BuildsDependsOnQtAndStartsFromItsFiles) {
     for (const char* tool : {"cpack", "dpkg-deb", "objdump"})
-        if (QStandardPaths::findExecutable(tool).isEmpty()) GTEST_SKIP() << tool << " not available";
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            GTEST_SKIP() << tool << " not available";
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start("bash", {QString(SOURCE_DIR) + "/packaging/check-deb.sh", QString(BUILD_DIR)});

@@ -25,7 +25,8 @@ protected:
         QDir root(tmp.path());
         ASSERT_TRUE(root.mkpath("dev/by-id"));
         ASSERT_TRUE(root.mkpath("app"));
-        for (const char* name : {"dev/ttyUSB0", "dev/ttyUSB1", "dev/pts5"}) Touch(root.filePath(name));
+        for (const char* name : {"dev/ttyUSB0", "dev/ttyUSB1", "dev/pts5"})
+            Touch(root.filePath(name));
         ASSERT_TRUE(QFile::link("../ttyUSB0", root.filePath("dev/by-id/usb-FTDI-A1")));
         ASSERT_TRUE(QFile::link(Dev("by-id/usb-FTDI-A1"), App("com3")));
         ASSERT_TRUE(QFile::link(Dev("ttyUSB9"), App("com7")));
@@ -70,7 +71,8 @@ TEST_F(PortFolder, EachDeviceListedWithTheNumbersThatOpenIt) {
     const PortFinderRow* usb1 = RowFor(rows, Dev("ttyUSB1"));
     ASSERT_NE(usb1, nullptr);
     EXPECT_TRUE(usb1->numbers.empty());
-    EXPECT_TRUE(usb1->note.contains("ln -s " + Dev("ttyUSB1") + " " + App("com1"))) << usb1->note.toStdString();
+    EXPECT_TRUE(usb1->note.contains("ln -s " + Dev("ttyUSB1") + " " + App("com1")))
+        << usb1->note.toStdString();
 
     // A built-in port is opened by its number when no comN entry takes the number.
     const PortFinderRow* s1 = RowFor(rows, "/dev/ttyS1");
@@ -127,12 +129,14 @@ TEST(PortPermission, TheFixFitsWhatStandsInTheWay) {
     const Case cases[] = {
         {{false, false, "dialout", true, false}, ""},  // no device: nothing to fix here
         {{true, true, "dialout", true, false}, ""},    // may open it
-        {{true, false, "dialout", true, false}, "sudo usermod -aG dialout $USER, then log in again"},
+        {{true, false, "dialout", true, false},
+         "sudo usermod -aG dialout $USER, then log in again"},
         {{true, false, "uucp", true, false}, "sudo usermod -aG uucp $USER, then log in again"},
         {{true, false, "dialout", true, true}, "Log out and log in again"},
-        {{true, false, "root", true, false}, "Ask the administrator"},     // joining root is no fix
-        {{true, false, "dialout", false, false}, "Ask the administrator"}, // the group may not write
-        {{true, false, "", true, false}, "Ask the administrator"},        // group unknown
+        {{true, false, "root", true, false}, "Ask the administrator"},  // joining root is no fix
+        {{true, false, "dialout", false, false},
+         "Ask the administrator"},                                  // the group may not write
+        {{true, false, "", true, false}, "Ask the administrator"},  // group unknown
     };
     for (const Case& c : cases) {
         const QString fix = PermissionFix(c.access);
@@ -166,7 +170,10 @@ TEST_F(CommFormFinder, ListsTheDevicesAndHelpsChooseTheNumber) {
     QDir here(dir.path());
     ASSERT_TRUE(here.mkpath("dev"));
     const QString usb0 = here.filePath("dev/ttyUSB0");
-    { QFile f(usb0); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); }
+    {
+        QFile f(usb0);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
     ASSERT_TRUE(QFile::link(usb0, here.filePath("com4")));
     std::vector<SerialDevice> present = {{usb0, "FT232R USB UART", "FTDI", "A1B2C3"}};
     FrmCommSetting& form = *window->commSetting;
@@ -191,12 +198,16 @@ TEST_F(CommFormFinder, ListsTheDevicesAndHelpsChooseTheNumber) {
     // Double-click puts the number into the box, and the line follows it.
     emit form.finder->list->itemDoubleClicked(item, 0);
     EXPECT_EQ(form.Text1->text().toStdString(), "4");
-    EXPECT_TRUE(form.finder->opens->text().contains("com4")) << form.finder->opens->text().toStdString();
+    EXPECT_TRUE(form.finder->opens->text().contains("com4"))
+        << form.finder->opens->text().toStdString();
     EXPECT_TRUE(form.finder->opens->text().contains("FT232R USB UART"));
 
     // An adapter plugged in since: Refresh lists it, without a number and with the link to make.
     const QString usb1 = here.filePath("dev/ttyUSB1");
-    { QFile f(usb1); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); }
+    {
+        QFile f(usb1);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
     present.push_back({usb1, "CP2102 USB to UART Bridge", "Silicon Labs", "0001"});
     form.finder->refresh->click();
     ASSERT_EQ(form.finder->list->topLevelItemCount(), 2);
@@ -236,12 +247,14 @@ TEST_F(CommFormFinder, AFailedPortLeavesTheFormOpenWithTheListFresh) {
     form.Command1_Click();
     ASSERT_EQ(dialogs.boxes.size(), boxes + 1);
     EXPECT_EQ(dialogs.boxes.back().title, "COMM. PORT ERROR");
-    EXPECT_EQ(dialogs.boxes.back().text, "Comm. Port 9 is Unavailable,\rPlease Change Setting or Free Comm. Port");
+    EXPECT_EQ(dialogs.boxes.back().text,
+              "Comm. Port 9 is Unavailable,\rPlease Change Setting or Free Comm. Port");
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.Text1->text().toStdString(), "9");
     EXPECT_EQ(form.finder->list->topLevelItemCount(), 1);
-    EXPECT_EQ(form.finder->opens->text().toStdString(), "Opens /dev/ttyS8" +
-              std::string(QFile::exists("/dev/ttyS8") ? "" : " (not on this PC)"));
+    EXPECT_EQ(
+        form.finder->opens->text().toStdString(),
+        "Opens /dev/ttyS8" + std::string(QFile::exists("/dev/ttyS8") ? "" : " (not on this PC)"));
 }
 
 }  // namespace

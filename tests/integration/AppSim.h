@@ -75,12 +75,12 @@ protected:
         return sim->Ready();
     }
     QString Caption() const { return window->general->Label17->text(); }
-    bool Online() const {
-        return Caption() == "SWITCH RUNNING" || Caption() == "SWITCH STOPPED";
-    }
+    bool Online() const { return Caption() == "SWITCH RUNNING" || Caption() == "SWITCH STOPPED"; }
     // Online, and a full poll cycle has refreshed the page since.
     bool WaitOnline(int timeoutMs = 15000) {
-        return RunUntil([this] { return splash->HandedOver() && Online() && !st->FirstReadPending; }, timeoutMs);
+        return RunUntil(
+            [this] { return splash->HandedOver() && Online() && !st->FirstReadPending; },
+            timeoutMs);
     }
     void EnableEditing() {
         window->RequestEditing();
@@ -89,10 +89,13 @@ protected:
     }
     std::string Status() const { return window->statusbar->text().toStdString(); }
     bool WaitStatusEndsWith(const std::string& tail, int timeoutMs = 10000) {
-        return RunUntil([&] {
-            std::string s = Status();
-            return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
-        }, timeoutMs);
+        return RunUntil(
+            [&] {
+                std::string s = Status();
+                return s.size() >= tail.size() &&
+                       s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+            },
+            timeoutMs);
     }
     // Until the next complete poll cycle has refreshed the page on show.
     bool WaitFreshCycle(int timeoutMs = 10000) {

@@ -16,10 +16,12 @@ TEST_F(AppWithSimulator, ComesOnlineAndShowsTheSwitch) {
     QString controller = QString::number(regs[0], 16).toUpper();
     EXPECT_TRUE(identity.startsWith("Switch Management Version = v" + major + "." + minor + "\n"))
         << identity.toStdString();
-    EXPECT_TRUE(identity.contains("Switch Controller Software = " + controller)) << identity.toStdString();
+    EXPECT_TRUE(identity.contains("Switch Controller Software = " + controller))
+        << identity.toStdString();
     // The simulated switch's ports: 100 full, 100 full, 100 half, 10 full, not connected.
     const char* links[5] = {"100Mbps FULL", "100Mbps FULL", "100Mbps HALF", "10Mbps FULL", "N/C"};
-    for (int p = 0; p < 5; ++p) EXPECT_EQ(window->general->LinkLabel(p)->text().toStdString(), links[p]) << p;
+    for (int p = 0; p < 5; ++p)
+        EXPECT_EQ(window->general->LinkLabel(p)->text().toStdString(), links[p]) << p;
     EXPECT_EQ(window->general->Text1->text().toStdString(), st->UnitName);
     EXPECT_FALSE(st->UnitName.empty());
     EXPECT_EQ(Status(), "");

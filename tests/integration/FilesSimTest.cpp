@@ -78,21 +78,22 @@ std::vector<int> UnitNameAsFiled(const std::vector<int>& sim) {
         name.push_back(v <= 32 || v >= 256 ? ' ' : static_cast<char>(v));
     }
     const size_t first = name.find_first_not_of(' ');
-    name = first == std::string::npos ? "" : name.substr(first, name.find_last_not_of(' ') - first + 1);
+    name = first == std::string::npos ? ""
+                                      : name.substr(first, name.find_last_not_of(' ') - first + 1);
     std::vector<int> codes(18, 32);
     for (size_t k = 0; k < name.size(); ++k) codes[k] = static_cast<unsigned char>(name[k]);
     return codes;
 }
 
-void ExpectSwitchHolds(const std::vector<int>& sim, const Registers& file, const std::vector<Range>& ranges,
-                       const std::string& what) {
+void ExpectSwitchHolds(const std::vector<int>& sim, const Registers& file,
+                       const std::vector<Range>& ranges, const std::string& what) {
     ASSERT_GT(sim.size(), 287u);
     int wrong = 0;
     for (const Range& r : ranges)
         for (int reg = r.first; reg <= r.last; ++reg)
             if (sim[static_cast<size_t>(reg)] != file.at(reg) && ++wrong <= 10)
-                ADD_FAILURE() << what << ": register " << reg << " is " << sim[static_cast<size_t>(reg)]
-                              << ", the file has " << file.at(reg);
+                ADD_FAILURE() << what << ": register " << reg << " is "
+                              << sim[static_cast<size_t>(reg)] << ", the file has " << file.at(reg);
     EXPECT_EQ(wrong, 0) << what;
 }
 
@@ -108,11 +109,12 @@ std::string Upper(std::string s) {
 // A switch whose settings differ from the simulator's own: a global setting, a port's default
 // VLAN and rate limit, one static MAC entry, one VLAN entry and a character of the unit name.
 const std::vector<std::pair<int, int>> kOwnSettings = {
-    {3, 0x0005}, {20, 12}, {37, 0x44}, {172, 0x1122}, {173, 0x3344}, {174, 0x0055}, {175, 0x0024},
-    {260, 7}, {261, 0x15}, {112, 'X'}};
+    {3, 0x0005},   {20, 12},      {37, 0x44}, {172, 0x1122}, {173, 0x3344},
+    {174, 0x0055}, {175, 0x0024}, {260, 7},   {261, 0x15},   {112, 'X'}};
 // Settings changed again after a file was saved, so that the file differs from the switch.
-const std::vector<std::pair<int, int>> kLaterSettings = {
-    {3, 0x0006}, {20, 3}, {37, 0x22}, {172, 0xAAAA}, {175, 0x0031}, {260, 9}, {261, 0x3F}, {112, 'Q'}, {120, 'Z'}};
+const std::vector<std::pair<int, int>> kLaterSettings = {{3, 0x0006},   {20, 3},       {37, 0x22},
+                                                         {172, 0xAAAA}, {175, 0x0031}, {260, 9},
+                                                         {261, 0x3F},   {112, 'Q'},    {120, 'Z'}};
 
 class FilesWithSimulator : public AppSim {
 protected:
@@ -122,7 +124,9 @@ protected:
 
     void SetSim(const std::vector<std::pair<int, int>>& values) {
         for (const auto& [reg, value] : values)
-            ASSERT_EQ(sim->Command("set " + std::to_string(reg) + " " + std::to_string(value)).rfind("OK", 0), 0u)
+            ASSERT_EQ(sim->Command("set " + std::to_string(reg) + " " + std::to_string(value))
+                          .rfind("OK", 0),
+                      0u)
                 << reg;
     }
     // Until the image holds what the switch holds now: the cycle under way may have read some
@@ -306,13 +310,24 @@ TEST_F(FilesWithSimulator, BrokenFilesSendNothing) {
             window->OpenSettings(1);
             ASSERT_TRUE(dialogs.files.empty());
         }
-        EXPECT_TRUE(WaitStatusEndsWith(" -:- CSV File(" + c.name + ") " + c.outcome, 100)) << Status();
+        EXPECT_TRUE(WaitStatusEndsWith(" -:- CSV File(" + c.name + ") " + c.outcome, 100))
+            << Status();
         EXPECT_EQ(st->RequestCount, 0);
         // Two full poll cycles with no write among them, and the switch as it was.
         bool wrote = false;
         for (int cycle = 0; cycle < 2; ++cycle) {
-            ASSERT_TRUE(RunUntil([&] { wrote = wrote || st->CommsStep == 20; return st->CommsStep == 10; }, 10000));
-            ASSERT_TRUE(RunUntil([&] { wrote = wrote || st->CommsStep == 20; return st->CommsStep == 0; }, 10000));
+            ASSERT_TRUE(RunUntil(
+                [&] {
+                    wrote = wrote || st->CommsStep == 20;
+                    return st->CommsStep == 10;
+                },
+                10000));
+            ASSERT_TRUE(RunUntil(
+                [&] {
+                    wrote = wrote || st->CommsStep == 20;
+                    return st->CommsStep == 0;
+                },
+                10000));
         }
         EXPECT_FALSE(wrote);
         EXPECT_EQ(sim->Registers(), before);
@@ -324,7 +339,9 @@ TEST_F(FilesWithSimulator, BrokenFilesSendNothing) {
 // and the rows after it are dropped.
 class FilesWithUnsavingSimulator : public FilesWithSimulator {
 protected:
-    std::vector<std::string> SimArgs() override { return {"--state", "no-such-folder/switch-state.txt"}; }
+    std::vector<std::string> SimArgs() override {
+        return {"--state", "no-such-folder/switch-state.txt"};
+    }
 };
 
 TEST_F(FilesWithUnsavingSimulator, RefusedRowEndsTheRequestWithOneFailure) {
@@ -351,8 +368,18 @@ TEST_F(FilesWithUnsavingSimulator, RefusedRowEndsTheRequestWithOneFailure) {
     // refusal were never sent.
     bool wrote = false;
     for (int cycle = 0; cycle < 2; ++cycle) {
-        ASSERT_TRUE(RunUntil([&] { wrote = wrote || st->CommsStep == 20; return st->CommsStep == 10; }, 10000));
-        ASSERT_TRUE(RunUntil([&] { wrote = wrote || st->CommsStep == 20; return st->CommsStep == 0; }, 10000));
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                wrote = wrote || st->CommsStep == 20;
+                return st->CommsStep == 10;
+            },
+            10000));
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                wrote = wrote || st->CommsStep == 20;
+                return st->CommsStep == 0;
+            },
+            10000));
     }
     EXPECT_FALSE(wrote) << "the dropped rows went out later";
     const std::vector<int> regs = sim->Registers();

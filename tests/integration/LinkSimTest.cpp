@@ -51,7 +51,8 @@ bool RunUntil(Done done, int timeoutMs) {
     QElapsedTimer t;
     t.start();
     // The link's 100 ms watchdog wakes the loop at least that often.
-    while (!done() && t.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (!done() && t.elapsed() < timeoutMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return done();
 }
 
@@ -109,7 +110,8 @@ TEST_F(LinkSimTest, FullPollCyclesMirrorTheSwitch) {
         EXPECT_EQ(st.VlanImage[i], regs[256 + i]) << "VLAN register " << 256 + i;
     }
     std::string name;
-    for (int r = 110; r < 128; ++r) name.push_back(regs[r] <= 32 || regs[r] >= 256 ? ' ' : static_cast<char>(regs[r]));
+    for (int r = 110; r < 128; ++r)
+        name.push_back(regs[r] <= 32 || regs[r] >= 256 ? ' ' : static_cast<char>(regs[r]));
     name.erase(0, name.find_first_not_of(' '));
     name.erase(name.find_last_not_of(' ') + 1);
     EXPECT_EQ(st.UnitName, name);

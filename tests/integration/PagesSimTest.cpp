@@ -45,7 +45,9 @@ protected:
     // longer allowed to overwrite what the user types.
     void OpenPageForEditing(int tab) {
         for (auto [reg, value] : presets)
-            ASSERT_EQ(sim->Command("set " + std::to_string(reg) + " " + std::to_string(value)).rfind("OK", 0), 0u);
+            ASSERT_EQ(sim->Command("set " + std::to_string(reg) + " " + std::to_string(value))
+                          .rfind("OK", 0),
+                      0u);
         ASSERT_TRUE(WaitOnline()) << Caption().toStdString();
         EnableEditing();
         ASSERT_TRUE(st->EditingEnabled);
@@ -77,7 +79,8 @@ TEST_F(PagesWithSimulator, VlanSendChangesTheTableAndThePortSettings) {
     EXPECT_EQ(Ticks(v.vlanport[1]), "11000");
     EXPECT_TRUE(v.activate[1]->isChecked());
     EXPECT_EQ(Ticks(v.vlanport[3]), "00000");
-    EXPECT_EQ(v.defaultVLAN[1]->text().toStdString(), std::to_string(before[36]));  // high bits 0x30 not shown
+    EXPECT_EQ(v.defaultVLAN[1]->text().toStdString(),
+              std::to_string(before[36]));  // high bits 0x30 not shown
     ASSERT_FALSE(TestBit(before[5], 7));
     ASSERT_EQ(before[260], 0);
     ASSERT_EQ(before[261], 0);
@@ -100,9 +103,10 @@ TEST_F(PagesWithSimulator, VlanSendChangesTheTableAndThePortSettings) {
     v.savesend[1]->click();
 
     ASSERT_TRUE(WaitStatusEndsWith("VLAN SETTINGS SENT TO SWITCH (NOT SAVED!!!)")) << Status();
-    EXPECT_TRUE(QRegularExpression(R"(^\d\d:\d\d:\d\d -:- VLAN SETTINGS SENT TO SWITCH \(NOT SAVED!!!\)$)")
-                    .match(QString::fromStdString(Status()))
-                    .hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(R"(^\d\d:\d\d:\d\d -:- VLAN SETTINGS SENT TO SWITCH \(NOT SAVED!!!\)$)")
+            .match(QString::fromStdString(Status()))
+            .hasMatch())
         << Status();
     const std::map<int, int> expected = {
         {5, before[5] | 0x80},
@@ -133,18 +137,21 @@ TEST_F(PagesWithSimulator, RateLimitSendWritesRatesEnablesPriorityAndFlowControl
     for (int p = 0; p < 5; ++p) {
         const int b = 16 + 16 * p;
         const int txHigh = (before[b + 7] & 0x0F) * 256 + before[b + 5];
-        EXPECT_EQ(r.txhighpriority[p]->text().toStdString(), std::to_string(static_cast<int>(txHigh / 31.25 + 0.5)))
+        EXPECT_EQ(r.txhighpriority[p]->text().toStdString(),
+                  std::to_string(static_cast<int>(txHigh / 31.25 + 0.5)))
             << p;
         EXPECT_EQ(r.rxlowpriority[p]->text(), r.txhighpriority[p]->text()) << p;
         ASSERT_EQ(before[b + 11], 0) << p;
         EXPECT_TRUE(r.priority[p][frmRateLimit::kNone]->isChecked()) << p;
-        EXPECT_EQ(r.rxhighpriority[p]->property("background").value<QColor>(), QColor(255, 255, 255)) << p;
+        EXPECT_EQ(r.rxhighpriority[p]->property("background").value<QColor>(),
+                  QColor(255, 255, 255))
+            << p;
     }
     ASSERT_EQ(before[16 + 16 + 7], 0xCC);
 
     r.txhighpriority[1]->setText("10");  // 312.5 counts, kept as 312 = 0x138
     r.txhighpriorityenable[1]->click();
-    r.rxlowpriority[0]->setText("1");    // 31.25 counts, kept as 31
+    r.rxlowpriority[0]->setText("1");  // 31.25 counts, kept as 31
     r.rxlowpriorityenable[0]->click();
     r.priority[2][frmRateLimit::k8021p]->click();
     r.enableflowcontrol->click();
@@ -155,13 +162,16 @@ TEST_F(PagesWithSimulator, RateLimitSendWritesRatesEnablesPriorityAndFlowControl
     EXPECT_EQ(r.rxhighpriority[3]->property("background").value<QColor>(), QColor(192, 192, 192));
     r.savesend[1]->click();
 
-    ASSERT_TRUE(WaitStatusEndsWith("RATE LIMIT SETTINGS SENT TO SWITCH (NOT SAVED!!!)")) << Status();
+    ASSERT_TRUE(WaitStatusEndsWith("RATE LIMIT SETTINGS SENT TO SWITCH (NOT SAVED!!!)"))
+        << Status();
     const std::map<int, int> expected = {
         {25, 31},
-        {26, 0x0C},  // receive: high priority 3125 / 256 = 12 in bits 0-3, low priority 31 / 256 = 0
+        {26,
+         0x0C},  // receive: high priority 3125 / 256 = 12 in bits 0-3, low priority 31 / 256 = 0
         {27, 0x40 | 0x18},
         {37, 0x38},
-        {39, 0xC1},  // transmit: high priority 312 / 256 = 1, low priority 3125 / 256 = 12 in bits 4-7
+        {39,
+         0xC1},  // transmit: high priority 312 / 256 = 1, low priority 3125 / 256 = 12 in bits 4-7
         {43, 0x01 | 0x18},
         {48, before[48] | 0x40},
         {59, 0x18},
@@ -208,8 +218,10 @@ TEST_F(MirroringSave, SaveKeepsTheMirrorSettingsInTheSwitch) {
 
     ASSERT_TRUE(WaitStatusEndsWith("MIRRORING SETTINGS SAVED TO SWITCH")) << Status();
     const std::vector<int> after = sim->Registers();
-    const std::map<int, int> expected = {
-        {3, before[3] | 0x80}, {17, before[17] | 0x40}, {33, before[33] | 0x20}, {65, before[65] | 0x80}};
+    const std::map<int, int> expected = {{3, before[3] | 0x80},
+                                         {17, before[17] | 0x40},
+                                         {33, before[33] | 0x20},
+                                         {65, before[65] | 0x80}};
     EXPECT_EQ(Changes(before, after), expected);
 
     // Saved, not only applied: the switch's saved settings hold registers 0 to 95 as they now are.
@@ -235,10 +247,12 @@ TEST_F(PagesWithSimulator, StaticMacSendWritesAddressesForwardingAndVlans) {
     frmStaticMAC& s = *window->staticMac;
 
     // Entry 1 as the switch holds it: m4m5, m2m3, m0m1, then the flags.
-    const QString entry1[6] = {
-        QString::fromStdString(HexByte(before[162] >> 8)), QString::fromStdString(HexByte(before[162] & 0xFF)),
-        QString::fromStdString(HexByte(before[161] >> 8)), QString::fromStdString(HexByte(before[161] & 0xFF)),
-        QString::fromStdString(HexByte(before[160] >> 8)), QString::fromStdString(HexByte(before[160] & 0xFF))};
+    const QString entry1[6] = {QString::fromStdString(HexByte(before[162] >> 8)),
+                               QString::fromStdString(HexByte(before[162] & 0xFF)),
+                               QString::fromStdString(HexByte(before[161] >> 8)),
+                               QString::fromStdString(HexByte(before[161] & 0xFF)),
+                               QString::fromStdString(HexByte(before[160] >> 8)),
+                               QString::fromStdString(HexByte(before[160] & 0xFF))};
     for (int j = 0; j < 6; ++j) EXPECT_EQ(s.MAC_Address[0][j]->text(), entry1[j]) << j;
     EXPECT_EQ(Ticks(s.forward[1]), "11111");
     EXPECT_TRUE(s.override[1]->isChecked());
@@ -261,7 +275,8 @@ TEST_F(PagesWithSimulator, StaticMacSendWritesAddressesForwardingAndVlans) {
     s.VLAN[2]->setCurrentIndex(0);
     s.savesend[1]->click();
 
-    ASSERT_TRUE(WaitStatusEndsWith("STATIC MAC SETTINGS SENT TO SWITCH (NOT SAVED!!!)")) << Status();
+    ASSERT_TRUE(WaitStatusEndsWith("STATIC MAC SETTINGS SENT TO SWITCH (NOT SAVED!!!)"))
+        << Status();
     EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].text;
     const std::map<int, int> expected = {
         {160, (before[160] & 0xFF00) | ((last + 1) & 0xFF)},
@@ -297,12 +312,14 @@ struct RefusalCase {
 
 void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
 
-class RefusedWrite : public PagesWithSimulator, public ::testing::WithParamInterface<RefusalCase> {};
+class RefusedWrite : public PagesWithSimulator,
+                     public ::testing::WithParamInterface<RefusalCase> {};
 
 TEST_P(RefusedWrite, ReportsTheCodeAndChangesNothing) {
     const RefusalCase& c = GetParam();
     OpenPageForEditing(c.tab);
-    ASSERT_EQ(sim->Command("refuse-writes " + std::to_string(c.code)), "OK refuse-writes " + std::to_string(c.code));
+    ASSERT_EQ(sim->Command("refuse-writes " + std::to_string(c.code)),
+              "OK refuse-writes " + std::to_string(c.code));
     const QString original = c.shown(*window);
     c.edit(*window);
     ASSERT_NE(c.shown(*window), original);
@@ -317,12 +334,14 @@ TEST_P(RefusedWrite, ReportsTheCodeAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Pages, RefusedWrite,
     ::testing::Values(
-        RefusalCase{"MirroringSend", kMirroringTab, 1, 2,
-                    [](MainWindow& w) { w.mirroring->incbadframes->click(); },
-                    [](MainWindow& w) { return QString::number(w.mirroring->incbadframes->isChecked()); },
-                    "FAILED TO SEND MIRRORING SETTINGS, ERROR=2"},
+        RefusalCase{
+            "MirroringSend", kMirroringTab, 1, 2,
+            [](MainWindow& w) { w.mirroring->incbadframes->click(); },
+            [](MainWindow& w) { return QString::number(w.mirroring->incbadframes->isChecked()); },
+            "FAILED TO SEND MIRRORING SETTINGS, ERROR=2"},
         // Two rows: the first is refused and the table row never goes out.
-        RefusalCase{"VlanSave", kVlanTab, 2, 2, [](MainWindow& w) { w.vlan->VLANID[5]->setText("321"); },
+        RefusalCase{"VlanSave", kVlanTab, 2, 2,
+                    [](MainWindow& w) { w.vlan->VLANID[5]->setText("321"); },
                     [](MainWindow& w) { return w.vlan->VLANID[5]->text(); },
                     "FAILED TO SAVE VLAN SETTINGS, ERROR=2"},
         RefusalCase{"StaticMacSend", kStaticMacTab, 1, 4,

@@ -25,7 +25,8 @@ struct Listing {
 
 std::ostream& operator<<(std::ostream& out, const Listing& l) {
     out << "count " << l.count.toStdString();
-    for (int p = 0; p < 5; ++p) out << "\n  port " << p + 1 << ": " << l.ports[p].join(", ").toStdString();
+    for (int p = 0; p < 5; ++p)
+        out << "\n  port " << p + 1 << ": " << l.ports[p].join(", ").toStdString();
     return out;
 }
 
@@ -38,7 +39,8 @@ Listing Expected(const sim::DynamicMacTable& table) {
         if (e.port < 0 || e.port > 4) continue;
         QStringList bytes;
         for (uint8_t b : e.mac) bytes << QString("%1").arg(b, 2, 16, QChar('0')).toUpper();
-        l.ports[e.port] << QString("(FID %1) ").arg(e.own ? 55 : e.fid, 2, 10, QChar('0')) + bytes.join(":");
+        l.ports[e.port] << QString("(FID %1) ").arg(e.own ? 55 : e.fid, 2, 10, QChar('0')) +
+                               bytes.join(":");
     }
     return l;
 }
@@ -93,8 +95,9 @@ TEST_F(StatsWithSimulator, DynamicMacListsTheLearnedAddressesUnderTheirPorts) {
     window->SSTab1->setCurrentIndex(kDynamicMacTab);
     ASSERT_EQ(st->CurrentPage, kDynamicMacTab);
     frmDynamicMAC& page = *window->dynamicMac;
-    ASSERT_TRUE(RunUntil([&] { return !page.MACAmount->text().isEmpty() && page.MACAmount->text() != "NONE"; },
-                         5000))
+    ASSERT_TRUE(RunUntil(
+        [&] { return !page.MACAmount->text().isEmpty() && page.MACAmount->text() != "NONE"; },
+        5000))
         << page.MACAmount->text().toStdString();
 
     // The simulator's table as it may be now: now and then one station ages out or comes back,
@@ -105,10 +108,13 @@ TEST_F(StatsWithSimulator, DynamicMacListsTheLearnedAddressesUnderTheirPorts) {
         models.back().MacTable().Advance(10.0);
     }
     int k = RefreshUntilListed(models, 0);
-    ASSERT_GE(k, 0) << "shown:\n" << Shown() << "\nthe simulator's table at start:\n" << Expected(models[0].MacTable());
+    ASSERT_GE(k, 0) << "shown:\n"
+                    << Shown() << "\nthe simulator's table at start:\n"
+                    << Expected(models[0].MacTable());
     const Listing listed = Shown();
     for (int p = 0; p < 5; ++p) {
-        EXPECT_EQ(page.title[p]->text(), QString("Port %1(%2)").arg(p + 1).arg(listed.ports[p].size()));
+        EXPECT_EQ(page.title[p]->text(),
+                  QString("Port %1(%2)").arg(p + 1).arg(listed.ports[p].size()));
     }
     EXPECT_GT(listed.ports[0].size(), 0);
     EXPECT_TRUE(listed.ports[4].isEmpty());  // nothing is plugged into port 5
@@ -117,7 +123,9 @@ TEST_F(StatsWithSimulator, DynamicMacListsTheLearnedAddressesUnderTheirPorts) {
     ASSERT_FALSE(listed.ports[3].isEmpty());
     const int control4 = 29 + 16 * 3;
     const int value = sim->Registers()[control4] | 0x08;
-    ASSERT_EQ(sim->Command("set " + std::to_string(control4) + " " + std::to_string(value)).rfind("OK", 0), 0u);
+    ASSERT_EQ(sim->Command("set " + std::to_string(control4) + " " + std::to_string(value))
+                  .rfind("OK", 0),
+              0u);
     for (auto& m : models) m.Set(control4, static_cast<uint16_t>(value));
     k = RefreshUntilListed(models, k);
     ASSERT_GE(k, 0) << "shown:\n" << Shown();
@@ -126,12 +134,15 @@ TEST_F(StatsWithSimulator, DynamicMacListsTheLearnedAddressesUnderTheirPorts) {
 
     // Leaving the page ends the table reads: the ordinary poll cycle goes on.
     window->SSTab1->setCurrentIndex(0);
-    ASSERT_TRUE(RunUntil([this] { return st->CommsStep >= 0 && st->CommsStep <= 10; }, 3000)) << st->CommsStep;
+    ASSERT_TRUE(RunUntil([this] { return st->CommsStep >= 0 && st->CommsStep <= 10; }, 3000))
+        << st->CommsStep;
     bool tableRead = false;
-    RunUntil([&] {
-        tableRead = tableRead || st->CommsStep == 15;
-        return false;
-    }, 1500);
+    RunUntil(
+        [&] {
+            tableRead = tableRead || st->CommsStep == 15;
+            return false;
+        },
+        1500);
     EXPECT_FALSE(tableRead);
     EXPECT_TRUE(WaitFreshCycle());
 }
@@ -156,7 +167,8 @@ TEST_F(StatsWithSimulator, MibCountsGrowWithTheTraffic) {
     RunUntil([] { return false; }, 3000);
     ASSERT_TRUE(WaitFreshCycle());
     bytes(rx1, tx1);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
     for (int p = 0; p < 5; ++p) {
         const int link = regs[30 + 16 * p];
@@ -175,7 +187,8 @@ TEST_F(StatsWithSimulator, MibCountsGrowWithTheTraffic) {
     }
     for (const QString& cell : AllCells()) {
         ASSERT_EQ(cell.size(), 16) << cell.toStdString();
-        ASSERT_TRUE(std::all_of(cell.begin(), cell.end(), [](QChar c) { return c.isDigit(); })) << cell.toStdString();
+        ASSERT_TRUE(std::all_of(cell.begin(), cell.end(), [](QChar c) { return c.isDigit(); }))
+            << cell.toStdString();
     }
 }
 
@@ -209,7 +222,8 @@ TEST_F(StatsWithSimulator, LeavingDynamicMacForRateLimitResumesThePollCycle) {
     ASSERT_TRUE(WaitTablePass());
     window->SSTab1->setCurrentIndex(2);
     ASSERT_EQ(st->CurrentPage, 2);
-    EXPECT_TRUE(RunUntil([this] { return st->CommsStep >= 0 && st->CommsStep <= 10; }, 3000)) << st->CommsStep;
+    EXPECT_TRUE(RunUntil([this] { return st->CommsStep >= 0 && st->CommsStep <= 10; }, 3000))
+        << st->CommsStep;
     EXPECT_TRUE(WaitFreshCycle());
 }
 

@@ -20,8 +20,8 @@ namespace sw::test {
 
 namespace {
 
-constexpr int kProgramBytes = 49152;   // program memory 0 to 0xBFFF, as the controller keeps it
-constexpr int kResetCopy = 48952;      // where the program's own first four bytes are kept
+constexpr int kProgramBytes = 49152;  // program memory 0 to 0xBFFF, as the controller keeps it
+constexpr int kResetCopy = 48952;     // where the program's own first four bytes are kept
 const uint8_t kLoaderJump[4] = {0xA0, 0xEF, 0x5F, 0xF0};
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
@@ -76,8 +76,10 @@ protected:
         EXPECT_FALSE(d.Command1->isEnabled());
         EXPECT_EQ(d.Label3->text(), "0%");
         EXPECT_EQ(d.ProgressBar1->value(), 0);
-        EXPECT_EQ(d.Label1->text().toStdString(), "Downloading " + hexName + " to the switch,\nPlease wait!");
-        EXPECT_TRUE(WaitStatusEndsWith(" -:- DOWNLOADING " + hexName + " TO THE SWITCH", 100)) << Status();
+        EXPECT_EQ(d.Label1->text().toStdString(),
+                  "Downloading " + hexName + " to the switch,\nPlease wait!");
+        EXPECT_TRUE(WaitStatusEndsWith(" -:- DOWNLOADING " + hexName + " TO THE SWITCH", 100))
+            << Status();
     }
 
     // Runs until the link has ended the exchange (the window's timer started), watching the line
@@ -139,11 +141,14 @@ TEST_F(UpdateWithSimulator, ObjcopyFileLandsInTheControllerByteForByte) {
 
     ASSERT_TRUE(WaitExchangeEnd(90000)) << window->download->Label2->text().toStdString();
     const FrmDownload& d = *window->download;
-    EXPECT_TRUE(QRegularExpression("^SOFTWARE DOWNLOAD COMPLETED IN [0-9]+ SECONDS$").match(d.Label2->text()).hasMatch())
+    EXPECT_TRUE(QRegularExpression("^SOFTWARE DOWNLOAD COMPLETED IN [0-9]+ SECONDS$")
+                    .match(d.Label2->text())
+                    .hasMatch())
         << d.Label2->text().toStdString();
     EXPECT_EQ(d.Label3->text(), "100%");
     EXPECT_EQ(d.ProgressBar1->value(), blocks);
-    EXPECT_TRUE(Status().size() > 8 && Status().substr(8) == " -:- SOFTWARE DOWNLOAD COMPLETED") << Status();
+    EXPECT_TRUE(Status().size() > 8 && Status().substr(8) == " -:- SOFTWARE DOWNLOAD COMPLETED")
+        << Status();
     ExpectExchangeKeptOnline();
 
     // The loader restarts the controller after its quiet time and hands over what it was given.
@@ -160,12 +165,13 @@ TEST_F(UpdateWithSimulator, ObjcopyFileLandsInTheControllerByteForByte) {
     int wrong = 0;
     for (int a = 0; a < kProgramBytes; ++a)
         if (firmware[static_cast<size_t>(a)] != want[static_cast<size_t>(a)] && ++wrong <= 10)
-            ADD_FAILURE() << "address " << a << ": " << (firmware[static_cast<size_t>(a)] & 0xFF) << " instead of "
-                          << (want[static_cast<size_t>(a)] & 0xFF);
+            ADD_FAILURE() << "address " << a << ": " << (firmware[static_cast<size_t>(a)] & 0xFF)
+                          << " instead of " << (want[static_cast<size_t>(a)] & 0xFF);
     EXPECT_EQ(wrong, 0);
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(static_cast<uint8_t>(firmware[static_cast<size_t>(i)]), kLoaderJump[i]) << i;
-        EXPECT_EQ(firmware[static_cast<size_t>(kResetCopy + i)], program[static_cast<size_t>(i)]) << i;
+        EXPECT_EQ(firmware[static_cast<size_t>(kResetCopy + i)], program[static_cast<size_t>(i)])
+            << i;
     }
 
     ASSERT_NO_FATAL_FAILURE(CloseAndExpectPolling());
@@ -226,7 +232,8 @@ struct LoaderFault {
 };
 void PrintTo(const LoaderFault& f, std::ostream* os) { *os << f.option; }
 
-class UpdateFailsWithSimulator : public UpdateWithSimulator, public ::testing::WithParamInterface<LoaderFault> {
+class UpdateFailsWithSimulator : public UpdateWithSimulator,
+                                 public ::testing::WithParamInterface<LoaderFault> {
 protected:
     std::vector<std::string> LoaderArgs() override { return {GetParam().option}; }
 };
@@ -244,7 +251,9 @@ TEST_P(UpdateFailsWithSimulator, EndsWithTheReasonAndPollsAgain) {
     EXPECT_EQ(d.Label2->text(), "DOWNLOAD ABORTED!");
     EXPECT_EQ(d.Label3->text(), "0%");
     EXPECT_EQ(d.ProgressBar1->value(), 0);
-    EXPECT_TRUE(Status().size() > 8 && Status().substr(8) == std::string(" -:- ") + GetParam().status) << Status();
+    EXPECT_TRUE(Status().size() > 8 &&
+                Status().substr(8) == std::string(" -:- ") + GetParam().status)
+        << Status();
     ExpectExchangeKeptOnline();
 
     // Nothing was accepted, so the controller is handed no new program.
@@ -257,10 +266,12 @@ INSTANTIATE_TEST_SUITE_P(
     Loader, UpdateFailsWithSimulator,
     ::testing::Values(LoaderFault{"--loader-refuse", "DOWNLOAD RETRY LIMIT REACHED",
                                   "SOFTWARE DOWNLOAD FAILED (RETRY LIMIT REACHED)"},
-                      LoaderFault{"--loader-silent", "CANNOT COMMUNICATE WITH THE SWITCH CONTROLLER",
+                      LoaderFault{"--loader-silent",
+                                  "CANNOT COMMUNICATE WITH THE SWITCH CONTROLLER",
                                   "SOFTWARE DOWNLOAD FAILED (CANNOT COMMUNICATE)"}),
     [](const ::testing::TestParamInfo<LoaderFault>& info) {
-        return std::string(info.param.option).find("refuse") != std::string::npos ? "Refusing" : "Silent";
+        return std::string(info.param.option).find("refuse") != std::string::npos ? "Refusing"
+                                                                                  : "Silent";
     });
 
 }  // namespace

@@ -86,20 +86,20 @@ TEST_F(LinkTest, UnitName) {
 
 TEST_F(LinkTest, MibCountersAddWithCarryAndFreeze) {
     MibCounterEntry& port2 = st.MibCounters[1];
-    port2.Low[0] = 99999990;          // carries
-    port2.High[1] = 99999999;         // frozen by the carry
+    port2.Low[0] = 99999990;   // carries
+    port2.High[1] = 99999999;  // frozen by the carry
     port2.Low[1] = 99999995;
-    port2.Low[2] = 5;                 // a reading of 10 000 000 is skipped
-    port2.Low[3] = 5;                 // an invalid reading adds nothing
-    port2.Low[5] = 5;                 // bit 15 of the high register is not looked at
+    port2.Low[2] = 5;  // a reading of 10 000 000 is skipped
+    port2.Low[3] = 5;  // an invalid reading adds nothing
+    port2.Low[5] = 5;  // bit 15 of the high register is not looked at
     st.CommsStep = 6;
     comms->decode_packet(ReadReply(CounterRegisters({
-        {20, kValid},                       // 0: +20
-        {10, kValid},                       // 1: +10
-        {0x9680, kValid | 0x0098},          // 2: 10 000 000
-        {7, 0},                             // 3: not valid
-        {0x967F, kValid | 0x0098},          // 4: 9 999 999
-        {1, kValid | 0x8000},               // 5: +1
+        {20, kValid},               // 0: +20
+        {10, kValid},               // 1: +10
+        {0x9680, kValid | 0x0098},  // 2: 10 000 000
+        {7, 0},                     // 3: not valid
+        {0x967F, kValid | 0x0098},  // 4: 9 999 999
+        {1, kValid | 0x8000},       // 5: +1
     })));
     EXPECT_EQ(port2.High[0], 1);
     EXPECT_EQ(port2.Low[0], 10);
@@ -253,12 +253,14 @@ TEST_F(LinkTest, WriteAcknowledgements) {
         host.statuses.clear();
         st.CurrentPage = static_cast<int16_t>(c.page);
         st.RequestFileName = "C:\\SWITCH\\LAB.CSV";
-        for (int r = 0; r < c.rows; ++r) SetRow(r, r == 1 && c.rows == 4 ? 2 : c.mode, c.start, c.count, 0);
+        for (int r = 0; r < c.rows; ++r)
+            SetRow(r, r == 1 && c.rows == 4 ? 2 : c.mode, c.start, c.count, 0);
         st.RequestTable[0].Data[0] = c.data0;
         Queue(c.rows);
         comms->send_packet();
         for (int r = 0; r < c.rows; ++r) {
-            EXPECT_TRUE(host.statuses.empty()) << c.what << ": one text per request, after its last row";
+            EXPECT_TRUE(host.statuses.empty())
+                << c.what << ": one text per request, after its last row";
             EXPECT_EQ(st.CommsStep, 20) << c.what;
             comms->decode_packet(WriteAck(c.mode));
         }
@@ -299,7 +301,8 @@ TEST_F(LinkTest, WriteRefusals) {
         EXPECT_EQ(st.RequestIndex, 0) << c.what;
         EXPECT_TRUE(st.FirstReadPending) << c.what;
         EXPECT_EQ(st.RefreshCountdown, 15) << c.what;
-        EXPECT_EQ(port.written.size(), static_cast<size_t>(c.refusedRow) + 2) << c.what << ": rows sent, then step 0";
+        EXPECT_EQ(port.written.size(), static_cast<size_t>(c.refusedRow) + 2)
+            << c.what << ": rows sent, then step 0";
         EXPECT_EQ(Hex(port.LastWritten()), "01 03 00 00 00 7D 85 EB") << c.what;
     }
 }
@@ -397,8 +400,10 @@ TEST_F(LinkTest, ArbitraryMessagesNeverBreakTheLink) {
         const size_t length = random() % 320;
         std::string m(length, '\0');
         for (char& c : m) c = static_cast<char>(random() & 0xFF);
-        if (length > 1 && random() % 2) m[1] = static_cast<char>("\x03\x04\x10\x90\x83"[random() % 5]);
-        if (length > 2 && random() % 2) m[2] = static_cast<char>(random() % 8 == 0 ? 0 : 2 * (random() % 128));
+        if (length > 1 && random() % 2)
+            m[1] = static_cast<char>("\x03\x04\x10\x90\x83"[random() % 5]);
+        if (length > 2 && random() % 2)
+            m[2] = static_cast<char>(random() % 8 == 0 ? 0 : 2 * (random() % 128));
         if (length > 4 && random() % 3 == 0) m = WithCrc(st, m.substr(0, length - 2));
         st.CommsStep = static_cast<int16_t>(steps[random() % std::size(steps)]);
         st.DynamicMacOffset = static_cast<int32_t>((random() % 60) * 125);

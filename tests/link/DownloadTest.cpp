@@ -144,8 +144,8 @@ TEST_F(DownloadTest, FourSendsOfABlockAtMost) {
     comms->decode_packet("K");
     ASSERT_EQ(port.LastWritten(), Row(9));
     const size_t sent = port.written.size();
-    comms->decode_packet("?");   // refused: second send
-    TickTimer1(10);              // silent: third send
+    comms->decode_packet("?");     // refused: second send
+    TickTimer1(10);                // silent: third send
     comms->decode_packet("\x15");  // refused: fourth send
     EXPECT_EQ(port.written.size(), sent + 3);
     EXPECT_EQ(host.label2, std::string("MESSAGE 9 NOT ACCEPTED (\x15)"));

@@ -76,9 +76,13 @@ protected:
         }
         return WithCrc(st, m);
     }
-    std::string ReadReply(size_t count, int value = 0) { return ReadReply(std::vector<int>(count, value)); }
+    std::string ReadReply(size_t count, int value = 0) {
+        return ReadReply(std::vector<int>(count, value));
+    }
 
-    std::string WriteAck(int address = 1) { return WithCrc(st, Bytes({address, 0x10, 0, 0, 0, 96})); }
+    std::string WriteAck(int address = 1) {
+        return WithCrc(st, Bytes({address, 0x10, 0, 0, 0, 96}));
+    }
     std::string Refusal(int function, int code, int address = 1) {
         return WithCrc(st, Bytes({address, function | 0x80, code}));
     }

@@ -41,18 +41,26 @@ TEST(SerialPortPath, NumbersToDevices) {
     ASSERT_NE(f, nullptr);
     std::fclose(f);
     fs::create_symlink("/dev/null", folder.path() + "/com12");
-    fs::create_symlink(folder.path() + "/missing", folder.path() + "/com5");  // an unplugged adapter
-    fs::create_directory(folder.path() + "/COM4");                            // other letter case
+    fs::create_symlink(folder.path() + "/missing",
+                       folder.path() + "/com5");    // an unplugged adapter
+    fs::create_directory(folder.path() + "/COM4");  // other letter case
 
     const struct {
         int number;
         std::string path;
     } cases[] = {
-        {3, folder.path() + "/com3"},   {12, folder.path() + "/com12"}, {5, folder.path() + "/com5"},
-        {4, "/dev/ttyS3"},              {1, "/dev/ttyS0"},              {99, "/dev/ttyS98"},
-        {0, ""},                        {100, ""},                      {-1, ""},
+        {3, folder.path() + "/com3"},
+        {12, folder.path() + "/com12"},
+        {5, folder.path() + "/com5"},
+        {4, "/dev/ttyS3"},
+        {1, "/dev/ttyS0"},
+        {99, "/dev/ttyS98"},
+        {0, ""},
+        {100, ""},
+        {-1, ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(SerialPortPath(c.number, folder.path()), c.path) << c.number;
+    for (const auto& c : cases)
+        EXPECT_EQ(SerialPortPath(c.number, folder.path()), c.path) << c.number;
     EXPECT_EQ(SerialPortPath(3, ""), "/dev/ttyS2");
 }
 
@@ -68,8 +76,8 @@ TEST(SerialPortSettings, LineSettingsText) {
     EXPECT_EQ(s.parity, QSerialPort::EvenParity);
     EXPECT_EQ(s.dataBits, QSerialPort::Data7);
     EXPECT_EQ(s.stopBits, QSerialPort::TwoStop);
-    for (const char* bad : {"", "115200", "115200,N,8", "fast,N,8,1", "0,N,8,1", "-9600,N,8,1", "9600,X,8,1",
-                            "9600,N,9,1", "9600,N,8,3", "9600,N,8,1,1"})
+    for (const char* bad : {"", "115200", "115200,N,8", "fast,N,8,1", "0,N,8,1", "-9600,N,8,1",
+                            "9600,X,8,1", "9600,N,9,1", "9600,N,8,3", "9600,N,8,1,1"})
         EXPECT_FALSE(ParseLineSettings(bad, s)) << bad;
 }
 
@@ -123,7 +131,8 @@ protected:
     bool RunUntil(Done done) {
         QElapsedTimer t;
         t.start();
-        while (!done() && t.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (!done() && t.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         return done();
     }
     std::string ReadMaster(size_t want) {
@@ -238,7 +247,8 @@ TEST_F(PtyTest, LinkRunsOnTheRealPort) {
     while (wait.elapsed() < 10) QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
     EXPECT_TRUE(comms.Timer2Running());
     EXPECT_EQ(st.CommsStep, 0);
-    ASSERT_EQ(write(master, reply.data() + 100, reply.size() - 100), static_cast<ssize_t>(reply.size() - 100));
+    ASSERT_EQ(write(master, reply.data() + 100, reply.size() - 100),
+              static_cast<ssize_t>(reply.size() - 100));
     EXPECT_TRUE(RunUntil([&] { return st.CommsStep == 1; }));
     EXPECT_EQ(st.SettingsImage[124], 124);
     EXPECT_EQ(Hex(ReadMaster(8)), "01 03 00 7D 00 22 55 CB");

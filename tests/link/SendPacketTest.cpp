@@ -9,10 +9,12 @@ TEST_F(LinkTest, EveryPollMessageByteForByte) {
         int step;
         const char* wire;
     } cases[] = {
-        {0, "01 03 00 00 00 7D 85 EB"},  {1, "01 03 00 7D 00 22 55 CB"},  {2, "02 03 00 6E 00 12 A4 29"},
-        {3, "01 03 00 A0 00 22 C5 F1"},  {4, "01 03 01 00 00 22 C4 2F"},  {5, "01 03 01 5E 00 40 24 14"},
-        {6, "01 03 01 9E 00 40 24 28"},  {7, "01 03 01 DE 00 40 25 FC"},  {8, "01 03 02 1E 00 40 25 84"},
-        {9, "01 03 02 5E 00 40 24 50"},  {10, "01 03 02 9E 00 0A A5 9B"}, {15, "01 04 00 00 00 7D 30 2B"},
+        {0, "01 03 00 00 00 7D 85 EB"},  {1, "01 03 00 7D 00 22 55 CB"},
+        {2, "02 03 00 6E 00 12 A4 29"},  {3, "01 03 00 A0 00 22 C5 F1"},
+        {4, "01 03 01 00 00 22 C4 2F"},  {5, "01 03 01 5E 00 40 24 14"},
+        {6, "01 03 01 9E 00 40 24 28"},  {7, "01 03 01 DE 00 40 25 FC"},
+        {8, "01 03 02 1E 00 40 25 84"},  {9, "01 03 02 5E 00 40 24 50"},
+        {10, "01 03 02 9E 00 0A A5 9B"}, {15, "01 04 00 00 00 7D 30 2B"},
     };
     for (const auto& c : cases) {
         st.CommsStep = static_cast<int16_t>(c.step);
@@ -48,7 +50,8 @@ TEST_F(LinkTest, WriteLengthsAndLayout) {
     } cases[] = {{1, 0, 96, 201}, {2, 256, 32, 73}, {2, 110, 18, 45}, {1, 300, 127, 263}};
     for (const auto& c : cases) {
         SetRow(0, c.mode, c.start, c.count);
-        for (int i = 0; i < c.count; ++i) st.RequestTable[0].Data[i] = 0x0100 * i + (65535 - i) % 256;
+        for (int i = 0; i < c.count; ++i)
+            st.RequestTable[0].Data[i] = 0x0100 * i + (65535 - i) % 256;
         Queue(1);
         comms->send_packet();
         const std::string m = port.LastWritten();
@@ -123,8 +126,10 @@ TEST_F(LinkTest, UnsendableRowsAreReportedNotSent) {
         {"broadcast address", 0, 0, 96, 0, 0, "FAILED TO SEND GENERAL SETTINGS, INVALID VALUES"},
         {"unknown address", 3, 0, 96, 0, 0, "FAILED TO SEND GENERAL SETTINGS, INVALID VALUES"},
         {"negative value", 1, 0, 96, -1, 0, "FAILED TO SEND GENERAL SETTINGS, INVALID VALUES"},
-        {"value above 16 bits", 1, 0, 96, 65536, 0, "FAILED TO SEND GENERAL SETTINGS, INVALID VALUES"},
-        {"register beyond 16 bits", 1, 70000, 96, 0, 0, "FAILED TO SEND GENERAL SETTINGS, INVALID VALUES"},
+        {"value above 16 bits", 1, 0, 96, 65536, 0,
+         "FAILED TO SEND GENERAL SETTINGS, INVALID VALUES"},
+        {"register beyond 16 bits", 1, 70000, 96, 0, 0,
+         "FAILED TO SEND GENERAL SETTINGS, INVALID VALUES"},
         {"row beyond the table", 1, 0, 96, 0, 6, "FAILED TO SEND GENERAL SETTINGS, INVALID VALUES"},
         {"command register far below 0", 1, INT32_MIN, 1, 0, 0,
          "FAILED TO SEND PORT -134217728 ON COMMAND, INVALID VALUES"},

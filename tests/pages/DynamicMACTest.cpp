@@ -82,11 +82,13 @@ TEST_F(DynamicMacPage, EntriesGoToTheirPortsInTableOrder) {
     st.DynamicMacCount = 8;
     page->Command1_Click();
 
-    EXPECT_EQ(Items(page->Port1_list), QStringList({"(FID 00) 01:02:03:04:05:06", "(FID 15) FF:FF:FF:FF:FF:FF"}));
+    EXPECT_EQ(Items(page->Port1_list),
+              QStringList({"(FID 00) 01:02:03:04:05:06", "(FID 15) FF:FF:FF:FF:FF:FF"}));
     EXPECT_EQ(Items(page->Port2_list), QStringList());
     EXPECT_EQ(Items(page->Port3_list), QStringList({"(FID 12) 0C:0C:0C:0C:0C:0C"}));
     EXPECT_EQ(Items(page->Port4_list), QStringList());
-    EXPECT_EQ(Items(page->Port5_list), QStringList({"(FID 55) 00:1A:2B:3C:4D:5E", "(FID 03) 00:00:00:00:00:04"}));
+    EXPECT_EQ(Items(page->Port5_list),
+              QStringList({"(FID 55) 00:1A:2B:3C:4D:5E", "(FID 03) 00:00:00:00:00:04"}));
     const char* headings[] = {"Port 1(2)", "Port 2(0)", "Port 3(1)", "Port 4(0)", "Port 5(2)"};
     for (int p = 0; p < 5; ++p) EXPECT_EQ(page->title[p]->text(), headings[p]);
     EXPECT_TRUE(page->cutShort->isHidden());
@@ -127,7 +129,8 @@ TEST_F(DynamicMacPage, CountAboveTheTableListsTheFirst1025AndSaysSo) {
     int listed = 0;
     for (int p = 0; p < 5; ++p) listed += page->List(p)->count();
     EXPECT_EQ(listed, kDynamicMacCapacity);
-    EXPECT_EQ(page->Port5_list->item(page->Port5_list->count() - 1)->text(), "(FID 00) 00:00:00:00:04:00");
+    EXPECT_EQ(page->Port5_list->item(page->Port5_list->count() - 1)->text(),
+              "(FID 00) 00:00:00:00:04:00");
     EXPECT_EQ(page->title[0]->text(), "Port 1(205)");
     EXPECT_FALSE(page->cutShort->isHidden());
     EXPECT_EQ(page->cutShort->text(), "Showing the first 1025 of 4000 addresses");

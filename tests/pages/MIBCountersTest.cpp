@@ -89,8 +89,10 @@ TEST_F(MibPage, DroppedPacketsGoInTheirRowsForEveryPort) {
     for (int p = 0; p < 5; ++p) {
         const auto* rx = static_cast<QLabel*>(CellBeside("Label40", p));
         const auto* tx = static_cast<QLabel*>(CellBeside("Label41", p));
-        EXPECT_EQ(rx->text(), QString("00000000%1").arg(1000 + p, 8, 10, QChar('0'))) << "port " << p + 1;
-        EXPECT_EQ(tx->text(), QString("00000000%1").arg(2000 + p, 8, 10, QChar('0'))) << "port " << p + 1;
+        EXPECT_EQ(rx->text(), QString("00000000%1").arg(1000 + p, 8, 10, QChar('0')))
+            << "port " << p + 1;
+        EXPECT_EQ(tx->text(), QString("00000000%1").arg(2000 + p, 8, 10, QChar('0')))
+            << "port " << p + 1;
         EXPECT_EQ(rx, page->Cells(p)[32]);
         EXPECT_EQ(tx, page->Cells(p)[33]);
     }
@@ -101,8 +103,10 @@ TEST_F(MibPage, DroppedPacketsGoInTheirRowsForEveryPort) {
         grid->getItemPosition(grid->indexOf(w), &row, &column, &rowSpan, &columnSpan);
         return row;
     };
-    EXPECT_EQ(rowOf(page->findChild<QLabel*>("Label41")), rowOf(page->findChild<QLabel*>("Label39")) + 1);
-    EXPECT_EQ(rowOf(page->findChild<QLabel*>("Label40")), rowOf(page->findChild<QLabel*>("Label41")) + 1);
+    EXPECT_EQ(rowOf(page->findChild<QLabel*>("Label41")),
+              rowOf(page->findChild<QLabel*>("Label39")) + 1);
+    EXPECT_EQ(rowOf(page->findChild<QLabel*>("Label40")),
+              rowOf(page->findChild<QLabel*>("Label41")) + 1);
 }
 
 TEST_F(MibPage, RefreshIgnoresAndKeepsTheCountdown) {

@@ -40,14 +40,16 @@ TEST_F(MirroringPage, EachBoxHasItsBit) {
         int which;  // 0 mirror, 1 rx, 2 tx, 3 bad frames, 4 match both
         int reg;
         int32_t bit;
-    } cases[] = {{0, 17 + 64, 0x80}, {1, 17 + 64, 0x40}, {2, 17 + 64, 0x20}, {3, 3, 0x80}, {4, 5, 0x01}};
+    } cases[] = {
+        {0, 17 + 64, 0x80}, {1, 17 + 64, 0x40}, {2, 17 + 64, 0x20}, {3, 3, 0x80}, {4, 5, 0x01}};
     for (const Case& c : cases) {
-        QCheckBox* boxes[] = {page->mirror[4], page->rxmirror[4], page->txmirror[4], page->incbadframes,
-                              page->matchsrcdstports};
+        QCheckBox* boxes[] = {page->mirror[4], page->rxmirror[4], page->txmirror[4],
+                              page->incbadframes, page->matchsrcdstports};
         st.SettingsImage.fill(0);
         st.SettingsImage[c.reg] = c.bit;
         Show();
-        for (int k = 0; k < 5; ++k) EXPECT_EQ(boxes[k]->isChecked(), k == c.which) << c.which << " " << k;
+        for (int k = 0; k < 5; ++k)
+            EXPECT_EQ(boxes[k]->isChecked(), k == c.which) << c.which << " " << k;
 
         st.SettingsImage[c.reg] = 0;
         page->savesend_Click(2);

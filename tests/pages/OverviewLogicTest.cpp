@@ -18,7 +18,8 @@ TEST_P(PortLinkTextTest, TextAndSpeedClass) {
     const LinkCase& c = GetParam();
     SwitchState st;
     st.PortTraffic[2].Speed = 7;  // must be replaced, also by 0
-    EXPECT_EQ(PortLinkText(st, 2, c.control12, c.control13, c.status0).toStdString(), c.text) << c.what;
+    EXPECT_EQ(PortLinkText(st, 2, c.control12, c.control13, c.status0).toStdString(), c.text)
+        << c.what;
     EXPECT_EQ(st.PortTraffic[2].Speed, c.speed) << c.what;
     for (int p : {0, 1, 3, 4, 5}) EXPECT_EQ(st.PortTraffic[p].Speed, 0) << "only port 2 is touched";
 }
@@ -56,8 +57,7 @@ TEST(AverageLoad, MeanOfTheFiveSlotsRoundedToNearest) {
         int16_t expected;
     };
     const Case cases[] = {
-        {{0, 0, 0, 0, 0, 100}, 0},
-        {{100, 100, 100, 100, 100, 0}, 100},
+        {{0, 0, 0, 0, 0, 100}, 0},     {{100, 100, 100, 100, 100, 0}, 100},
         {{1, 0, 0, 0, 0, 0}, 0},        // 0.2
         {{1, 1, 0, 0, 0, 0}, 0},        // 0.4
         {{3, 0, 0, 0, 0, 0}, 1},        // 0.6
@@ -95,7 +95,8 @@ TEST(IdentityLines, ControllerSoftware) {
               "Switch Controller Software = 1A2BMA Revision 7");
     EXPECT_EQ(ControllerSoftwareLine(0x0123, 0x05).toStdString(),
               "Switch Controller Software = 123MA Revision 2");
-    EXPECT_EQ(ControllerSoftwareLine(0, 0x10).toStdString(), "Switch Controller Software = 0?? Revision 0");
+    EXPECT_EQ(ControllerSoftwareLine(0, 0x10).toStdString(),
+              "Switch Controller Software = 0?? Revision 0");
     EXPECT_EQ(ControllerSoftwareLine(0xFFFF, 0x0103).toStdString(),
               "Switch Controller Software = FFFF?? Revision 1");
 }

@@ -163,12 +163,12 @@ TEST_F(OverviewPage, IdentityLinesRunningStateAndLamps) {
 }
 
 TEST_F(OverviewPage, EditableControlsFollowTheRegisters) {
-    st.UnitName = "Lab \xC4 rack";  // Latin-1 byte kept as its character
-    st.SettingsImage[2] = 0x0001;        // link-change aging
-    st.SettingsImage[3] = 0x0007;        // aging, fast aging, aggressive back-off
-    st.SettingsImage[16] = 0x80;         // port 1 broadcast storm
-    st.SettingsImage[18 + 16] = 0x08;    // port 2 back pressure
-    st.SettingsImage[18 + 32] = 0x01;    // port 3 learning disabled
+    st.UnitName = "Lab \xC4 rack";     // Latin-1 byte kept as its character
+    st.SettingsImage[2] = 0x0001;      // link-change aging
+    st.SettingsImage[3] = 0x0007;      // aging, fast aging, aggressive back-off
+    st.SettingsImage[16] = 0x80;       // port 1 broadcast storm
+    st.SettingsImage[18 + 16] = 0x08;  // port 2 back pressure
+    st.SettingsImage[18 + 32] = 0x01;  // port 3 learning disabled
     const int32_t speeds[] = {0x5F, 0xE0, 0xC0, 0xA0, 0x80};
     for (int p = 0; p < 5; ++p) st.SettingsImage[28 + 16 * p] = speeds[p];
     st.EditingEnabled = true;
@@ -361,7 +361,8 @@ TEST_F(OverviewPage, UnitNameIsPaddedWithSpacesToEighteenRegisters) {
     page->Text1->setText("Ab9");
     page->Command2_Click();
     ExpectQueuedOneRow(2, 110, 18);
-    const int32_t want[18] = {'A', 'b', '9', 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 32};
+    const int32_t want[18] = {'A', 'b', '9', 32, 32, 32, 32, 32, 32,
+                              32,  32,  32,  32, 32, 32, 32, 32, 32};
     for (int k = 0; k < 18; ++k) EXPECT_EQ(st.RequestTable[0].Data[k], want[k]) << k;
 
     page->Text1->setText("");
@@ -382,7 +383,8 @@ TEST_F(OverviewPage, UnitNameOutsideLatin1IsRefusedWithAMessage) {
     ExpectNothingQueued();
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].title, "ILLEGAL VALUE ENTERED");
-    EXPECT_EQ(page->Text1->text(), QString("ab") + QChar(0x20AC)) << "the entry is kept for correction";
+    EXPECT_EQ(page->Text1->text(), QString("ab") + QChar(0x20AC))
+        << "the entry is kept for correction";
 }
 
 TEST_F(OverviewPage, StartSwitch) {

@@ -26,7 +26,9 @@ protected:
         st.RefreshCountdown = 1;
         page->Refresh();
     }
-    bool Queued() const { return st.RequestIndex == 0 && st.RequestCount == Rows && st.RequestedStep == 20; }
+    bool Queued() const {
+        return st.RequestIndex == 0 && st.RequestCount == Rows && st.RequestedStep == 20;
+    }
     bool NothingQueued() const {
         return st.RequestIndex == 3 && st.RequestCount == 0 && st.RequestedStep == kNoRequestedStep;
     }

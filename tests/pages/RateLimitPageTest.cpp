@@ -49,7 +49,8 @@ TEST_F(RateLimitPage, EnteredRatesBecomeRoundedCounts) {
     struct Case {
         const char* text;
         int32_t count;
-    } cases[] = {{"0", 0}, {"0.5", 16}, {"1.6", 50}, {"10", 312}, {"131", 4094}, {" 7 ", 219}, {"-0", 0}};
+    } cases[] = {{"0", 0},      {"0.5", 16},  {"1.6", 50}, {"10", 312},
+                 {"131", 4094}, {" 7 ", 219}, {"-0", 0}};
     for (const Case& c : cases) {
         Show();
         page->rxlowpriority[1]->setText(c.text);
@@ -135,8 +136,8 @@ TEST_F(RateLimitPage, PriorityClassification) {
         int32_t bits;
         int shown;
         int32_t sentBack;
-    } cases[] = {{0x00, frmRateLimit::kNone, 0x00},    {0x10, frmRateLimit::kPortBased, 0x10},
-                 {0x20, frmRateLimit::kDiffser, 0x20}, {0x40, frmRateLimit::k8021p, 0x40},
+    } cases[] = {{0x00, frmRateLimit::kNone, 0x00},      {0x10, frmRateLimit::kPortBased, 0x10},
+                 {0x20, frmRateLimit::kDiffser, 0x20},   {0x40, frmRateLimit::k8021p, 0x40},
                  {0x50, frmRateLimit::kPortBased, 0x10}, {0x60, frmRateLimit::kDiffser, 0x20},
                  {0x70, frmRateLimit::kPortBased, 0x10}};
     for (const Case& c : cases) {
@@ -198,7 +199,8 @@ TEST_F(RateLimitPage, EnablesMapToTheirBits) {
 TEST_F(RateLimitPage, UnshownRegistersGoBackAsRead) {
     for (int r = 0; r < 96; ++r) st.SettingsImage[r] = (r * 0x3D1 + 5) & 0xFFFF;
     for (int p = 0; p < 5; ++p)
-        for (int r = 5; r <= 10; ++r) st.SettingsImage[Base(p) + r] &= 0xFF;  // rate bytes as the switch keeps them
+        for (int r = 5; r <= 10; ++r)
+            st.SettingsImage[Base(p) + r] &= 0xFF;  // rate bytes as the switch keeps them
     Show();
     page->savesend_Click(1);
     ASSERT_TRUE(Queued());
@@ -216,9 +218,9 @@ TEST_F(RateLimitPage, UnusableRateRefusesTheWholeRequest) {
         int box;  // 0 TX high, 1 TX low, 2 RX high, 3 RX low
         const char* text;
         const char* field;
-    } cases[] = {{0, "", "TX high priority rate"},     {1, "abc", "TX low priority rate"},
-                 {2, "-1", "RX high priority rate"},   {3, "132", "RX low priority rate"},
-                 {3, "9999", "RX low priority rate"},  {0, "1e2", "TX high priority rate"},
+    } cases[] = {{0, "", "TX high priority rate"},    {1, "abc", "TX low priority rate"},
+                 {2, "-1", "RX high priority rate"},  {3, "132", "RX low priority rate"},
+                 {3, "9999", "RX low priority rate"}, {0, "1e2", "TX high priority rate"},
                  {1, "1,5", "TX low priority rate"}};
     for (const Case& c : cases) {
         Show();

@@ -142,7 +142,8 @@ TEST_F(StaticMACPage, EntryWithoutSelectedVlanIsRefused) {
     EXPECT_TRUE(NothingQueued());
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].title, "ILLEGAL VALUE ENTERED");
-    EXPECT_NE(dialogs.boxes[0].text.find("Static MAC entry 1"), std::string::npos) << dialogs.boxes[0].text;
+    EXPECT_NE(dialogs.boxes[0].text.find("Static MAC entry 1"), std::string::npos)
+        << dialogs.boxes[0].text;
 }
 
 TEST_F(StaticMACPage, NoCountdownLeavesEditsAlone) {

@@ -18,9 +18,8 @@ TEST_F(VLANPage, IdBoxIsCutToTwelveBits) {
     struct Case {
         const char* text;
         int32_t sent;
-    } cases[] = {{"4096", 0},   {"4097", 1},   {"4095", 4095}, {"0", 0},
-                 {"2.5", 2},    {"3.5", 4},    {" 12 ", 12},   {"4294967295", 4095},
-                 {"-0", 0},     {"100.49", 100}};
+    } cases[] = {{"4096", 0}, {"4097", 1},  {"4095", 4095},       {"0", 0},  {"2.5", 2},
+                 {"3.5", 4},  {" 12 ", 12}, {"4294967295", 4095}, {"-0", 0}, {"100.49", 100}};
     for (const Case& c : cases) {
         Show();
         page->VLANID[6]->setText(c.text);
@@ -61,7 +60,7 @@ TEST_F(VLANPage, UnusedBitsOfDefaultVlanHighRegisterAreShownWithoutAndSentAsZero
 }
 
 TEST_F(VLANPage, EntryRegistersKeepUnshownMemberBitsAndDropHighIdBits) {
-    st.VlanImage[4] = 0xF123;             // entry 3 ID 0x123 with bits 12 to 15 set
+    st.VlanImage[4] = 0xF123;                // entry 3 ID 0x123 with bits 12 to 15 set
     st.VlanImage[5] = 0xFFC0 | 0x20 | 0x05;  // bits 6 to 15, active, ports 1 and 3
     Show();
     EXPECT_EQ(page->VLANID[2]->text(), "291");
@@ -81,7 +80,8 @@ TEST_F(VLANPage, EntryRegistersKeepUnshownMemberBitsAndDropHighIdBits) {
 
 TEST_F(VLANPage, RowsCarryEverythingAsReadApartFromThePageBits) {
     for (int r = 0; r < 96; ++r) st.SettingsImage[r] = (r * 0x1F3 + 7) & 0xFFFF;
-    for (int p = 0; p < 5; ++p) st.SettingsImage[20 + 16 * p] &= 0xFF;  // a byte, as the switch keeps it
+    for (int p = 0; p < 5; ++p)
+        st.SettingsImage[20 + 16 * p] &= 0xFF;  // a byte, as the switch keeps it
     for (int k = 0; k < 32; ++k) st.VlanImage[k] = (k * 0x2C1 + 3) & 0xFFFF;
     Show();
     page->savesend_Click(2);
@@ -95,7 +95,8 @@ TEST_F(VLANPage, RowsCarryEverythingAsReadApartFromThePageBits) {
     EXPECT_EQ(Table().Count, 32);
     for (int r = 0; r < 96; ++r) {
         const bool highVlan = r >= 16 && (r - 16) % 16 == 3;
-        EXPECT_EQ(Settings().Data[r], highVlan ? st.SettingsImage[r] & 0x0F : st.SettingsImage[r]) << r;
+        EXPECT_EQ(Settings().Data[r], highVlan ? st.SettingsImage[r] & 0x0F : st.SettingsImage[r])
+            << r;
     }
     for (int k = 0; k < 32; ++k)
         EXPECT_EQ(Table().Data[k], k % 2 == 0 ? st.VlanImage[k] & 0x0FFF : st.VlanImage[k]) << k;
@@ -159,7 +160,7 @@ TEST_F(VLANPage, UnusableNumberRefusesTheWholeRequest) {
     struct Case {
         bool defaultBox;
         const char* text;
-    } cases[] = {{false, ""},    {false, "abc"},        {false, "-1"},  {false, "4294967296"},
+    } cases[] = {{false, ""},    {false, "abc"},        {false, "-1"},   {false, "4294967296"},
                  {false, "1e3"}, {false, "12 34"},      {false, "0x10"}, {true, ""},
                  {true, "-5"},   {true, "99999999999"}, {true, "7a"}};
     for (const Case& c : cases) {

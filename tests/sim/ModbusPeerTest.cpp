@@ -69,8 +69,10 @@ TEST_F(ModbusPeer, ReadsTheUnitNameAtAddressTwo) {
 
 TEST_F(ModbusPeer, WrittenVlanTableReadsBack) {
     std::vector<uint16_t> table(32);
-    for (int i = 0; i < 32; ++i) table[i] = static_cast<uint16_t>(i % 2 ? 0x20 | (i & 0x1F) : 100 + i);
-    ASSERT_EQ(modbus_write_registers(ctx.get(), 256, 32, table.data()), 32) << modbus_strerror(errno);
+    for (int i = 0; i < 32; ++i)
+        table[i] = static_cast<uint16_t>(i % 2 ? 0x20 | (i & 0x1F) : 100 + i);
+    ASSERT_EQ(modbus_write_registers(ctx.get(), 256, 32, table.data()), 32)
+        << modbus_strerror(errno);
     std::vector<uint16_t> back(34);
     ASSERT_EQ(modbus_read_registers(ctx.get(), 256, 34, back.data()), 34) << modbus_strerror(errno);
     for (int i = 0; i < 32; ++i) EXPECT_EQ(back[i], table[i]) << "register " << 256 + i;
@@ -78,7 +80,8 @@ TEST_F(ModbusPeer, WrittenVlanTableReadsBack) {
 
 TEST_F(ModbusPeer, ReadsTheDynamicTableByInputRegisters) {
     std::vector<uint16_t> first(125);
-    ASSERT_EQ(modbus_read_input_registers(ctx.get(), 0, 125, first.data()), 125) << modbus_strerror(errno);
+    ASSERT_EQ(modbus_read_input_registers(ctx.get(), 0, 125, first.data()), 125)
+        << modbus_strerror(errno);
     const uint16_t status = first[0];
     ASSERT_EQ(status & 0x1000, 0) << "table not empty";
     const int count = (status & 0x0FFF) / 3 + 1;
@@ -86,7 +89,8 @@ TEST_F(ModbusPeer, ReadsTheDynamicTableByInputRegisters) {
     EXPECT_LE(count, 45);
     // The second block starts with entry 31: the register after the 31 entries of the first.
     std::vector<uint16_t> second(125);
-    ASSERT_EQ(modbus_read_input_registers(ctx.get(), 125, 125, second.data()), 125) << modbus_strerror(errno);
+    ASSERT_EQ(modbus_read_input_registers(ctx.get(), 125, 125, second.data()), 125)
+        << modbus_strerror(errno);
     int ports[8] = {};
     auto tally = [&](const uint16_t* e) { ++ports[(e[3] >> 4) & 7]; };
     for (int i = 0; i < 31 && i < count; ++i) tally(&first[1 + 4 * i]);
@@ -102,10 +106,12 @@ TEST_F(ModbusPeer, ReadOutsideTheMapIsAnIllegalAddress) {
     std::vector<uint16_t> regs(10);
     EXPECT_EQ(modbus_read_registers(ctx.get(), 700, 10, regs.data()), -1);
     EXPECT_EQ(errno, EMBXILADD);
-    EXPECT_EQ(modbus_read_registers(ctx.get(), 675, 10, regs.data()), -1) << "runs past the last total";
+    EXPECT_EQ(modbus_read_registers(ctx.get(), 675, 10, regs.data()), -1)
+        << "runs past the last total";
     EXPECT_EQ(errno, EMBXILADD);
     const uint16_t value = 1;
-    EXPECT_EQ(modbus_write_registers(ctx.get(), 128, 1, &value), -1) << "the version is not writable";
+    EXPECT_EQ(modbus_write_registers(ctx.get(), 128, 1, &value), -1)
+        << "the version is not writable";
     EXPECT_EQ(errno, EMBXILADD);
 }
 
@@ -123,7 +129,8 @@ TEST_F(ModbusPeer, MibCountersArriveWithTheValidFlag) {
     ASSERT_EQ(modbus_read_registers(ctx.get(), 350, 64, mib.data()), 64) << modbus_strerror(errno);
     for (int k = 0; k < 32; ++k) EXPECT_TRUE(mib[2 * k + 1] & 0x4000) << "counter " << k;
     std::vector<uint16_t> totals(10);
-    ASSERT_EQ(modbus_read_registers(ctx.get(), 670, 10, totals.data()), 10) << modbus_strerror(errno);
+    ASSERT_EQ(modbus_read_registers(ctx.get(), 670, 10, totals.data()), 10)
+        << modbus_strerror(errno);
 }
 
 }  // namespace

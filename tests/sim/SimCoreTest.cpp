@@ -42,7 +42,7 @@ TEST(SimCore, DefaultsDescribeAPlausibleSwitch) {
 
 TEST(SimCore, PollReadsOfTheToolAreAllInsideTheMap) {
     SimCore core;
-    const int reads[][2] = {{0, 125}, {125, 34}, {110, 18}, {160, 34}, {256, 34}, {350, 64},
+    const int reads[][2] = {{0, 125},  {125, 34}, {110, 18}, {160, 34}, {256, 34}, {350, 64},
                             {414, 64}, {478, 64}, {542, 64}, {606, 64}, {670, 10}};
     for (const auto& r : reads) {
         const auto reply = core.Handle(ReadRequest(1, 3, r[0], r[1]));
@@ -65,7 +65,8 @@ TEST(SimCore, RefusesWithExceptionReplies) {
         {"input read of 126", ReadRequest(1, 4, 0, 126), 3},
         {"input read past the table", ReadRequest(1, 4, 1 + 4 * 1024, 4), 2},
         {"write of the version", WriteRequest(1, 128, {1}), 2},
-        {"write running into read-only registers", WriteRequest(1, 90, std::vector<uint16_t>(10, 0)), 2},
+        {"write running into read-only registers",
+         WriteRequest(1, 90, std::vector<uint16_t>(10, 0)), 2},
         {"write of counters", WriteRequest(2, 350, {0}), 2},
         {"write with a wrong byte count", WithCrc(Bytes({1, 16, 0, 3, 0, 2, 2, 0, 1})), 3},
         {"write of no registers", WithCrc(Bytes({1, 16, 0, 3, 0, 0, 0})), 3},
@@ -80,7 +81,8 @@ TEST(SimCore, RefusesWithExceptionReplies) {
         const auto reply = core.Handle(c.request);
         EXPECT_EQ(ExceptionCode(reply), c.code) << c.what;
         EXPECT_EQ(ByteAt(reply, 1) & 0x7F, ByteAt(c.request, 1)) << c.what;
-        EXPECT_EQ(ReplyRegisters(core.Handle(ReadRequest(1, 3, 0, 125))), before) << c.what << " changed nothing";
+        EXPECT_EQ(ReplyRegisters(core.Handle(ReadRequest(1, 3, 0, 125))), before)
+            << c.what << " changed nothing";
     }
 }
 
@@ -105,7 +107,8 @@ TEST(SimCore, WriteIsEchoedAndApplied) {
     SimCore core;
     const auto reply = core.Handle(WriteRequest(1, 256, {100, 0x23, 200, 0x2C}));
     EXPECT_EQ(reply, WithCrc(Bytes({1, 16, 1, 0, 0, 4})));
-    EXPECT_EQ(ReplyRegisters(core.Handle(ReadRequest(1, 3, 256, 4))), (std::vector<uint16_t>{100, 0x23, 200, 0x2C}));
+    EXPECT_EQ(ReplyRegisters(core.Handle(ReadRequest(1, 3, 256, 4))),
+              (std::vector<uint16_t>{100, 0x23, 200, 0x2C}));
 }
 
 TEST(SimCore, SendAppliesSaveAlsoKeepsOverARestart) {
@@ -177,7 +180,11 @@ TEST(SimCore, ForcedModeShowsInTheLinkState) {
     SimCore core;
     const struct {
         uint16_t mode, link;
-    } cases[] = {{0xFF, kLink100Full}, {0xDF, kLink100Half}, {0xBF, kLink10Full}, {0x9F, kLink10Half}, {0x5F, kLink100Full}};
+    } cases[] = {{0xFF, kLink100Full},
+                 {0xDF, kLink100Half},
+                 {0xBF, kLink10Full},
+                 {0x9F, kLink10Half},
+                 {0x5F, kLink100Full}};
     for (const auto& c : cases) {
         core.Handle(WriteRequest(1, PortMode(0), {c.mode}));
         EXPECT_EQ(core.Holding(PortLink(0)), c.link) << std::hex << c.mode;
@@ -203,7 +210,8 @@ TEST(SimCore, RefuseWritesUsesTheGivenCode) {
     core.faults.refuseWrites = 6;
     EXPECT_EQ(ExceptionCode(core.Handle(WriteRequest(1, 3, {0}))), 6);
     EXPECT_EQ(core.Holding(3), 0x0004);
-    EXPECT_EQ(ReplyRegisters(core.Handle(ReadRequest(1, 3, 3, 1))).size(), 1u) << "reads still answered";
+    EXPECT_EQ(ReplyRegisters(core.Handle(ReadRequest(1, 3, 3, 1))).size(), 1u)
+        << "reads still answered";
 }
 
 // --- Framing: bytes as they come off the line ------------------------------------------------
@@ -221,7 +229,8 @@ TEST(SimCore, RequestSplitAnywhereIsAnsweredOnceComplete) {
 
 TEST(SimCore, RequestsBackToBackAreAnsweredInOrder) {
     SimCore core;
-    const auto replies = core.Receive(ReadRequest(1, 3, 0, 1) + WriteRequest(1, 3, {5}) + ReadRequest(2, 3, 3, 1));
+    const auto replies =
+        core.Receive(ReadRequest(1, 3, 0, 1) + WriteRequest(1, 3, {5}) + ReadRequest(2, 3, 3, 1));
     ASSERT_EQ(replies.size(), 3u);
     EXPECT_EQ(ReplyRegisters(replies[0]), std::vector<uint16_t>{0x0107});
     EXPECT_EQ(ReplyRegisters(replies[2]), std::vector<uint16_t>{5});

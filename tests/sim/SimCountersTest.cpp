@@ -19,7 +19,8 @@ struct Counter {
 
 // The 32 counters of port p (0-4), decoded from one read of its 64 registers.
 std::vector<Counter> ReadPort(SimCore& core, int p) {
-    const auto regs = ReplyRegisters(core.Handle(ReadRequest(1, 3, kMibFirst + kMibPerPort * p, 64)));
+    const auto regs =
+        ReplyRegisters(core.Handle(ReadRequest(1, 3, kMibFirst + kMibPerPort * p, 64)));
     std::vector<Counter> out;
     if (regs.size() != 64) return out;
     for (int k = 0; k < 32; ++k) {
@@ -112,7 +113,8 @@ TEST(SimMib, TotalsAreSixteenBitAmountsOfDrops) {
     EXPECT_GT(totals[0], 0) << "port 1 received drops";
     EXPECT_GT(totals[5], 0) << "port 1 transmitted drops";
     EXPECT_EQ(totals[4], 0) << "nothing on port 5";
-    EXPECT_EQ(ReplyRegisters(core.Handle(ReadRequest(1, 3, kTotalsFirst, 1)))[0], 0) << "cleared by the read";
+    EXPECT_EQ(ReplyRegisters(core.Handle(ReadRequest(1, 3, kTotalsFirst, 1)))[0], 0)
+        << "cleared by the read";
 }
 
 TEST(SimMib, LevelsWanderSoTheGaugesMove) {
@@ -134,11 +136,13 @@ struct Decoded {
     int fid, port;
 };
 Decoded Decode(const uint16_t* e) {
-    const uint8_t b[8] = {static_cast<uint8_t>(e[0] >> 8), static_cast<uint8_t>(e[0]), static_cast<uint8_t>(e[1] >> 8),
-                          static_cast<uint8_t>(e[1]), static_cast<uint8_t>(e[2] >> 8), static_cast<uint8_t>(e[2]),
+    const uint8_t b[8] = {static_cast<uint8_t>(e[0] >> 8), static_cast<uint8_t>(e[0]),
+                          static_cast<uint8_t>(e[1] >> 8), static_cast<uint8_t>(e[1]),
+                          static_cast<uint8_t>(e[2] >> 8), static_cast<uint8_t>(e[2]),
                           static_cast<uint8_t>(e[3] >> 8), static_cast<uint8_t>(e[3])};
     char text[18];
-    std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", b[4], b[5], b[2], b[3], b[0], b[1]);
+    std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", b[4], b[5], b[2], b[3], b[0],
+                  b[1]);
     const uint8_t t = b[7];
     return {text, (t & 0x80) ? 55 : (t & 15), (t & 112) / 16};
 }
@@ -167,8 +171,8 @@ TEST(SimDynamicTable, BlocksFollowTheOffsetsTheToolUses) {
     for (int i = 0; i < count; ++i) {
         const auto& e = entries[i];
         char want[18];
-        std::snprintf(want, sizeof want, "%02X:%02X:%02X:%02X:%02X:%02X", e.mac[0], e.mac[1], e.mac[2], e.mac[3],
-                      e.mac[4], e.mac[5]);
+        std::snprintf(want, sizeof want, "%02X:%02X:%02X:%02X:%02X:%02X", e.mac[0], e.mac[1],
+                      e.mac[2], e.mac[3], e.mac[4], e.mac[5]);
         EXPECT_EQ(seen[i].address, want) << "entry " << i;
         EXPECT_EQ(seen[i].port, e.port) << "entry " << i;
         EXPECT_EQ(seen[i].fid, e.own ? 55 : e.fid) << "entry " << i;

@@ -87,7 +87,8 @@ TEST_F(SimLoader, QuietLoaderRestartsTheControllerWithSavedSettingsOnly) {
     core.Handle(WriteRequest(2, 5, {0x0081}));  // saved
     EnterAndWake();
     core.Receive(Block(0x0000, 0x20));
-    EXPECT_TRUE(core.Receive(ReadRequest(1, 3, 0, 1)).empty()) << "the loader does not answer polls";
+    EXPECT_TRUE(core.Receive(ReadRequest(1, 3, 0, 1)).empty())
+        << "the loader does not answer polls";
     core.Advance(milliseconds(2000));
     EXPECT_TRUE(core.InLoader());
     core.Receive(ReadRequest(1, 3, 0, 1));  // polls do not keep it waiting

@@ -9,9 +9,30 @@ namespace {
 
 TEST(SimOptionsParse, ReadsEveryOption) {
     std::string error;
-    auto o = ParseOptions({"--dir", "/tmp", "--port", "7", "--state", "s.txt", "--firmware-out", "fw.bin",
-                           "--silent", "--drop", "0.25", "--corrupt", "1", "--burst-gap", "8", "--refuse-writes",
-                           "3", "--loader-refuse", "--loader-silent", "--pace", "--turnaround", "12", "--seed", "99"},
+    auto o = ParseOptions({"--dir",
+                           "/tmp",
+                           "--port",
+                           "7",
+                           "--state",
+                           "s.txt",
+                           "--firmware-out",
+                           "fw.bin",
+                           "--silent",
+                           "--drop",
+                           "0.25",
+                           "--corrupt",
+                           "1",
+                           "--burst-gap",
+                           "8",
+                           "--refuse-writes",
+                           "3",
+                           "--loader-refuse",
+                           "--loader-silent",
+                           "--pace",
+                           "--turnaround",
+                           "12",
+                           "--seed",
+                           "99"},
                           error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->dir, "/tmp");
@@ -32,9 +53,21 @@ TEST(SimOptionsParse, ReadsEveryOption) {
 
 TEST(SimOptionsParse, RefusesBadValues) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--port"}, {"--port", "0"}, {"--port", "x"}, {"--port", "010x"}, {"--drop", "1.5"}, {"--drop", "-0.1"},
-        {"--drop", "nan"}, {"--corrupt", ""}, {"--burst-gap", "-1"}, {"--turnaround", "70000"},
-        {"--refuse-writes", "0"}, {"--refuse-writes", "256"}, {"--seed", "-1"}, {"--dir", ""}, {"--frobnicate"},
+        {"--port"},
+        {"--port", "0"},
+        {"--port", "x"},
+        {"--port", "010x"},
+        {"--drop", "1.5"},
+        {"--drop", "-0.1"},
+        {"--drop", "nan"},
+        {"--corrupt", ""},
+        {"--burst-gap", "-1"},
+        {"--turnaround", "70000"},
+        {"--refuse-writes", "0"},
+        {"--refuse-writes", "256"},
+        {"--seed", "-1"},
+        {"--dir", ""},
+        {"--frobnicate"},
     };
     for (const auto& args : bad) {
         std::string error;
@@ -107,7 +140,8 @@ TEST(SimSavedText, RoundTripsTheSavedSettings) {
 
 TEST(SimSavedText, BadLinesAreReportedIgnoredAndStopTheSwitch) {
     RegisterBank b;
-    const auto problems = b.LoadSavedText("# comment\n\n5 129\n0 1\n30 40\n3 70000\n3 x\n999999999999 1\n4 5 6\n");
+    const auto problems =
+        b.LoadSavedText("# comment\n\n5 129\n0 1\n30 40\n3 70000\n3 x\n999999999999 1\n4 5 6\n");
     ASSERT_EQ(problems.size(), 6u);
     EXPECT_EQ(problems[0], "line 4: register 0 is not a saved setting");
     EXPECT_EQ(problems[2], "line 6: value 70000 is not 0 to 65535");

@@ -21,8 +21,8 @@ inline std::string ReadRequest(int address, int function, int start, int count) 
 }
 
 inline std::string WriteRequest(int address, int start, const std::vector<uint16_t>& values) {
-    std::string f = Bytes({address, 16, start >> 8, start & 0xFF, 0, static_cast<int>(values.size()),
-                           static_cast<int>(2 * values.size())});
+    std::string f = Bytes({address, 16, start >> 8, start & 0xFF, 0,
+                           static_cast<int>(values.size()), static_cast<int>(2 * values.size())});
     for (uint16_t v : values) PutWord(f, v);
     return WithCrc(std::move(f));
 }

@@ -46,7 +46,9 @@ public:
         if (fd_ >= 0) close(fd_);
     }
     bool ok() const { return fd_ >= 0; }
-    bool Send(const std::string& bytes) { return write(fd_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()); }
+    bool Send(const std::string& bytes) {
+        return write(fd_, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    }
     // Waits up to `firstMs` for the first byte, then reads until `quietMs` pass without one.
     // Each element is one read, with the time it arrived.
     std::vector<std::pair<Clock::time_point, std::string>> Collect(int firstMs, int quietMs = 50) {
@@ -345,9 +347,9 @@ TEST(Switchsim, PacedRepliesTakeTheirWireTime) {
     const auto chunks = line.Collect(3000, 200);
     std::string all;
     for (const auto& c : chunks) all += c.second;
-    ASSERT_EQ(ReplyRegisters(all).size(), 125u) << all.size() << " bytes in " << chunks.size() << " reads over "
-                                                << (chunks.empty() ? 0 : (chunks.back().first - sent).count() / 1000000)
-                                                << " ms";
+    ASSERT_EQ(ReplyRegisters(all).size(), 125u)
+        << all.size() << " bytes in " << chunks.size() << " reads over "
+        << (chunks.empty() ? 0 : (chunks.back().first - sent).count() / 1000000) << " ms";
     EXPECT_GE(chunks.back().first - sent, std::chrono::milliseconds(250));
 }
 

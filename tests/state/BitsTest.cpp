@@ -20,8 +20,11 @@ TEST(Bits, SetClearTest) {
 }
 
 TEST(Bits, HexByte) {
-    struct Case { int32_t v; const char* s; } cases[] = {
-        {0, "00"}, {10, "0A"}, {15, "0F"}, {255, "FF"}, {256, "100"}, {4660, "1234"}, {-1, "FFFF"}, {-2, "FFFE"}};
+    struct Case {
+        int32_t v;
+        const char* s;
+    } cases[] = {{0, "00"},    {10, "0A"},     {15, "0F"},   {255, "FF"},
+                 {256, "100"}, {4660, "1234"}, {-1, "FFFF"}, {-2, "FFFE"}};
     for (auto& c : cases) EXPECT_EQ(HexByte(c.v), c.s) << c.v;
 }
 

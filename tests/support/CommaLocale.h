@@ -17,10 +17,12 @@ public:
     CommaDecimalLocale() {
         const char* old = std::setlocale(LC_NUMERIC, nullptr);
         saved_ = old ? old : "C";
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE", "fr_FR"})
+        for (const char* name :
+             {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE", "fr_FR"})
             if (TryLocale(name)) return;
         if (!std::filesystem::exists("/usr/share/i18n/locales/de_DE")) return;
-        std::string pattern = (std::filesystem::temp_directory_path() / "comma-locale-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "comma-locale-XXXXXX").string();
         if (!mkdtemp(pattern.data())) return;
         folder_ = pattern;
         const std::string command =

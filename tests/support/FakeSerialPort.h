@@ -22,7 +22,10 @@ public:
     std::vector<std::string> settingsHistory;
     std::function<void()> onReceive;
 
-    int SetCommPort(int p) override { port = p; return 0; }
+    int SetCommPort(int p) override {
+        port = p;
+        return 0;
+    }
     int CommPort() const override { return port; }
     int SetSettings(const std::string& s) override {
         settings = s;
@@ -30,7 +33,10 @@ public:
         return 0;
     }
     std::string Settings() const override { return settings; }
-    int SetRTSEnable(bool on) override { rts = on; return 0; }
+    int SetRTSEnable(bool on) override {
+        rts = on;
+        return 0;
+    }
     int Open() override {
         ++opens;
         if (openError) return openError;
@@ -38,7 +44,10 @@ public:
         open = true;
         return 0;
     }
-    void Close() override { ++closes; open = false; }
+    void Close() override {
+        ++closes;
+        open = false;
+    }
     bool IsOpen() const override { return open; }
     void Write(const std::string& bytes) override { written.push_back(bytes); }
     std::string TakeInput() override {

@@ -35,7 +35,8 @@ public:
     explicit SimProcess(std::vector<std::string> args = {}, int port = 1, std::string folder = {})
         : port_(port) {
         if (folder.empty()) {
-            std::string pattern = (std::filesystem::temp_directory_path() / "switchsim-XXXXXX").string();
+            std::string pattern =
+                (std::filesystem::temp_directory_path() / "switchsim-XXXXXX").string();
             if (!mkdtemp(pattern.data())) {
                 error_ = std::string("mkdtemp: ") + std::strerror(errno);
                 return;
@@ -43,7 +44,8 @@ public:
             folder_ = pattern;
             ownFolder_ = true;
         } else {
-            folder_ = std::filesystem::absolute(folder).string();  // it also becomes the current folder
+            folder_ =
+                std::filesystem::absolute(folder).string();  // it also becomes the current folder
         }
         Launch(std::move(args));
     }
@@ -74,10 +76,13 @@ public:
     std::string Command(const std::string& line, int timeoutMs = 5000) {
         if (!ready_) return {};
         const std::string text = line + "\n";
-        if (send(input_, text.data(), text.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(text.size())) return {};
+        if (send(input_, text.data(), text.size(), MSG_NOSIGNAL) !=
+            static_cast<ssize_t>(text.size()))
+            return {};
         const size_t from = lines_.size();
         std::string answer = WaitForLine(
-            [](const std::string& l) { return l.rfind("OK", 0) == 0 || l.rfind("ERR", 0) == 0; }, timeoutMs, from);
+            [](const std::string& l) { return l.rfind("OK", 0) == 0 || l.rfind("ERR", 0) == 0; },
+            timeoutMs, from);
         if (answer.rfind("OK reopen ", 0) == 0) device_ = answer.substr(10);
         return answer;
     }
@@ -99,7 +104,8 @@ public:
     // Waits for a printed line starting with `prefix` (also one already printed since line
     // `from`); returns it, or an empty string after `timeoutMs`.
     std::string WaitFor(const std::string& prefix, int timeoutMs = 5000, size_t from = 0) {
-        return WaitForLine([&](const std::string& l) { return l.rfind(prefix, 0) == 0; }, timeoutMs, from);
+        return WaitForLine([&](const std::string& l) { return l.rfind(prefix, 0) == 0; }, timeoutMs,
+                           from);
     }
 
     // Stops the simulator (SIGTERM, then SIGKILL after two seconds); returns its exit status
@@ -127,14 +133,16 @@ public:
 
 private:
     void Launch(std::vector<std::string> args) {
-        std::vector<std::string> argv = {SWITCHSIM_PATH, "--dir", folder_, "--port", std::to_string(port_)};
+        std::vector<std::string> argv = {SWITCHSIM_PATH, "--dir", folder_, "--port",
+                                         std::to_string(port_)};
         for (auto& a : args) argv.push_back(std::move(a));
         std::vector<char*> cargv;
         for (auto& a : argv) cargv.push_back(a.data());
         cargv.push_back(nullptr);
 
         int in[2], out[2];
-        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in) != 0 || pipe2(out, O_CLOEXEC) != 0) {
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, in) != 0 ||
+            pipe2(out, O_CLOEXEC) != 0) {
             error_ = std::string("pipes: ") + std::strerror(errno);
             return;
         }
@@ -176,7 +184,8 @@ private:
         for (size_t seen = from;;) {
             for (; seen < lines_.size(); ++seen)
                 if (match(lines_[seen])) return lines_[seen];
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                end - std::chrono::steady_clock::now());
             if (left.count() <= 0 || output_ < 0) return {};
             pollfd p{output_, POLLIN, 0};
             if (poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;

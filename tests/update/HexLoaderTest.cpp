@@ -41,7 +41,8 @@ protected:
     void ExpectFileError(int line) {
         ASSERT_FALSE(dialogs.boxes.empty());
         const auto& box = dialogs.boxes.back();
-        EXPECT_EQ(box.text, "Error in file at Line " + std::to_string(line) + "\rSoftware Download will be aborted!");
+        EXPECT_EQ(box.text, "Error in file at Line " + std::to_string(line) +
+                                "\rSoftware Download will be aborted!");
         EXPECT_EQ(box.title, "File Error");
         EXPECT_EQ(box.icon, Icon::Critical);
         EXPECT_EQ(box.buttons, Buttons::Ok);
@@ -62,8 +63,9 @@ Memory At(int64_t address, const std::vector<int>& bytes) {
 
 TEST(HexRecord, KnownLineChecksum) {
     // A record as found in real files, to keep the test helper honest.
-    EXPECT_EQ(Record(0, 0x0100, {0x21, 0x46, 0x01, 0x36, 0x01, 0x21, 0x47, 0x01, 0x36, 0x00, 0x7E, 0xFE,
-                                 0x09, 0xD2, 0x19, 0x01}),
+    EXPECT_EQ(Record(0, 0x0100,
+                     {0x21, 0x46, 0x01, 0x36, 0x01, 0x21, 0x47, 0x01, 0x36, 0x00, 0x7E, 0xFE, 0x09,
+                      0xD2, 0x19, 0x01}),
               ":10010000214601360121470136007EFE09D2190140");
 }
 
@@ -95,7 +97,8 @@ TEST_F(HexLoaderTest, ExtendedAddressMovesLaterRecordsOutOfTheWindow) {
     const auto low = Bytes(16, 1), high = Bytes(16, 2), back = Bytes(8, 9);
     std::string text = Record(0, 0x0400, low) + "\n" + Record(4, 0, {0x00, 0x30}) + "\n" +
                        Record(0, 0x0000, high) + "\n" + Record(0, 0x0800, high) + "\n" +
-                       Record(4, 0, {0x00, 0x00}) + "\n" + Record(0, 0x0900, back) + "\n" + kEof + "\n";
+                       Record(4, 0, {0x00, 0x00}) + "\n" + Record(0, 0x0900, back) + "\n" + kEof +
+                       "\n";
     ASSERT_TRUE(Load(text));
     EXPECT_EQ(loader.HexUpperAddress(), 0);
     Memory m = At(0x0400, low);
@@ -119,9 +122,9 @@ TEST_F(HexLoaderTest, NoDataAtZeroStillGetsTheJump) {
 
 TEST_F(HexLoaderTest, OtherLinesSkippedAndEmptyLineEndsReading) {
     const auto a = Bytes(16, 40), b = Bytes(16, 80);
-    std::string text = "just a comment\r\n" + Record(3, 0, {0, 0, 0, 0}) + "\r\n" + Record(0, 0x40, a) +
-                       "  trailing text\r\n" + kEof + "\r\n" + Record(5, 0, {0, 0, 1, 0}) + "\r\n\r\n" +
-                       Record(0, 0x80, b) + "\r\n";
+    std::string text = "just a comment\r\n" + Record(3, 0, {0, 0, 0, 0}) + "\r\n" +
+                       Record(0, 0x40, a) + "  trailing text\r\n" + kEof + "\r\n" +
+                       Record(5, 0, {0, 0, 1, 0}) + "\r\n\r\n" + Record(0, 0x80, b) + "\r\n";
     ASSERT_TRUE(Load(text));
     ExpectImage(*st, At(0x40, a));
 }
@@ -138,7 +141,8 @@ TEST_F(HexLoaderTest, FirstLineChecksumError) {
 TEST_F(HexLoaderTest, LaterErrorClearsWhatWasAlreadyLoaded) {
     std::string bad = Record(0, 0x80, Bytes(16, 0));
     bad[12] = bad[12] == 'A' ? 'B' : 'A';
-    EXPECT_FALSE(Load(Record(0, 0, Bytes(16, 1)) + "\nskipped\n" + bad + "\n" + Record(0, 0xC0, Bytes(4, 0)) + "\n"));
+    EXPECT_FALSE(Load(Record(0, 0, Bytes(16, 1)) + "\nskipped\n" + bad + "\n" +
+                      Record(0, 0xC0, Bytes(4, 0)) + "\n"));
     ExpectFileError(3);
     ExpectCleared();
     // The next good file loads normally.
@@ -166,15 +170,15 @@ std::string Chop(std::string s, size_t n) { return s.substr(0, s.size() - n); }
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, HexBadRecords,
-    ::testing::Values(
-        BadRecord{"ShortByTwoCharacters", Chop(Record(0, 0x40, Bytes(16, 0)), 2), kHexChecksumError},
-        BadRecord{"ShortByManyBytes", ":10004000AABB", kHexChecksumError},
-        BadRecord{"ColonOnly", ":", kHexChecksumError},
-        BadRecord{"HeaderOnly", ":1000", kHexChecksumError},
-        BadRecord{"Announces66", Record(0, 0x40, Bytes(66, 0)), kHexBadRecord},
-        BadRecord{"AnnouncesFF", ":FF0040" + std::string(520, '0'), kHexBadRecord},
-        BadRecord{"ExtendedAbove2G", Record(4, 0, {0x80, 0x00}), kHexBadRecord},
-        BadRecord{"ExtendedWithoutData", Record(4, 0, {}), kHexBadRecord}),
+    ::testing::Values(BadRecord{"ShortByTwoCharacters", Chop(Record(0, 0x40, Bytes(16, 0)), 2),
+                                kHexChecksumError},
+                      BadRecord{"ShortByManyBytes", ":10004000AABB", kHexChecksumError},
+                      BadRecord{"ColonOnly", ":", kHexChecksumError},
+                      BadRecord{"HeaderOnly", ":1000", kHexChecksumError},
+                      BadRecord{"Announces66", Record(0, 0x40, Bytes(66, 0)), kHexBadRecord},
+                      BadRecord{"AnnouncesFF", ":FF0040" + std::string(520, '0'), kHexBadRecord},
+                      BadRecord{"ExtendedAbove2G", Record(4, 0, {0x80, 0x00}), kHexBadRecord},
+                      BadRecord{"ExtendedWithoutData", Record(4, 0, {}), kHexBadRecord}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(HexLoaderTest, SixtyFiveDataBytesAreAllowed) {

@@ -63,8 +63,8 @@ inline void ExpectImage(const SwitchState& st, const Memory& given) {
         for (int k = 0; k < 64; ++k) {
             const int want = n < 768 ? mem[static_cast<size_t>(n * 64 + k)] : 255;
             if (block[static_cast<size_t>(4 + k)] != want && ++wrongBytes <= 10)
-                ADD_FAILURE() << "address " << n * 64 + k << ": " << block[static_cast<size_t>(4 + k)]
-                              << " instead of " << want;
+                ADD_FAILURE() << "address " << n * 64 + k << ": "
+                              << block[static_cast<size_t>(4 + k)] << " instead of " << want;
         }
         int sum = 0;
         for (int b = 0; b < 69; ++b) sum += block[static_cast<size_t>(b)];

@@ -63,13 +63,13 @@ protected:
 std::string Q(const std::string& s) { return "'" + s + "'"; }
 
 TEST_P(HexToolsTest, SrecCatPiecesAroundTheWindowEnd) {
-    const std::vector<Piece> pieces = {{0x0000, 70},  {0x1234, 777}, {0x8000, 1},
-                                       {0xBF20, 0x100}, {0xBFFF, 0}, {0x30000, 300}};
+    const std::vector<Piece> pieces = {{0x0000, 70},    {0x1234, 777}, {0x8000, 1},
+                                       {0xBF20, 0x100}, {0xBFFF, 0},   {0x30000, 300}};
     std::string cmd = "srec_cat";
     for (size_t i = 0; i < pieces.size(); ++i) {
         if (pieces[i].size == 0) continue;
-        cmd += " " + Q(BinaryFile(pieces[i], "p" + std::to_string(i) + ".bin")) + " -binary -offset " +
-               std::to_string(pieces[i].address);
+        cmd += " " + Q(BinaryFile(pieces[i], "p" + std::to_string(i) + ".bin")) +
+               " -binary -offset " + std::to_string(pieces[i].address);
     }
     const std::string hex = dir.File("5183a.hex");
     // 0x30000 makes the tool write extended linear address records.
@@ -81,7 +81,8 @@ TEST_P(HexToolsTest, SrecCatPiecesAroundTheWindowEnd) {
 TEST_P(HexToolsTest, SrecCatWholeWindowInLongRecords) {
     const std::string bin = BinaryFile({0, 0xC000 + 200}, "all.bin");
     const std::string hex = dir.File("5183b.hex");
-    ASSERT_NO_FATAL_FAILURE(Run("srec_cat " + Q(bin) + " -binary -o " + Q(hex) + " -intel -Output_Block_Size 64"));
+    ASSERT_NO_FATAL_FAILURE(
+        Run("srec_cat " + Q(bin) + " -binary -o " + Q(hex) + " -intel -Output_Block_Size 64"));
     LoadAndCheck(hex);
     for (int w = 0; w < 48; ++w) EXPECT_EQ(st->BlockMap[static_cast<size_t>(w)], 0xFFFF) << w;
     EXPECT_EQ(st->BlockMap[48], 0);
@@ -92,9 +93,11 @@ TEST_P(HexToolsTest, ObjcopyFilesOneAfterAnother) {
     // at 0x10_0000, whose data must all be dropped.
     const std::string a = BinaryFile({0xBE10, 0x2F0}, "a.bin");
     const std::string hexA = dir.File("a.hex"), hexB = dir.File("b.hex");
-    ASSERT_NO_FATAL_FAILURE(Run("objcopy -I binary -O ihex --change-addresses 0xBE10 " + Q(a) + " " + Q(hexA)));
+    ASSERT_NO_FATAL_FAILURE(
+        Run("objcopy -I binary -O ihex --change-addresses 0xBE10 " + Q(a) + " " + Q(hexA)));
     const std::string b = BinaryFile({0x10BF00, 0x80}, "b.bin");
-    ASSERT_NO_FATAL_FAILURE(Run("objcopy -I binary -O ihex --change-addresses 0x10BF00 " + Q(b) + " " + Q(hexB)));
+    ASSERT_NO_FATAL_FAILURE(
+        Run("objcopy -I binary -O ihex --change-addresses 0x10BF00 " + Q(b) + " " + Q(hexB)));
     ASSERT_EQ(ReadBytes(hexB).rfind(":020000040010", 0), 0u);
     const std::string hex = dir.File("5183c.hex");
     WriteBytes(hex, ReadBytes(hexA) + ReadBytes(hexB));
@@ -106,7 +109,8 @@ TEST_P(HexToolsTest, ObjcopyFromZeroKeepsTheResetBytes) {
     const std::string hex = dir.File("5183d.hex");
     ASSERT_NO_FATAL_FAILURE(Run("objcopy -I binary -O ihex " + Q(bin) + " " + Q(hex)));
     LoadAndCheck(hex);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(st->SoftwareImage[764][static_cast<size_t>(60 + i)], given[i]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(st->SoftwareImage[764][static_cast<size_t>(60 + i)], given[i]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, HexToolsTest, ::testing::Values(1u, 2u, 3u));

@@ -44,7 +44,8 @@ protected:
     FrmDownload download{comms};
     FakeDialogs dialogs;
     std::vector<std::string> statuses;
-    UpdateFlow flow{*st, dialogs, comms, download, [this](const std::string& s) { statuses.push_back(s); }};
+    UpdateFlow flow{*st, dialogs, comms, download,
+                    [this](const std::string& s) { statuses.push_back(s); }};
 
     // A good HEX file with data only in block 0.
     std::string GoodFile(const std::string& name) {
@@ -52,7 +53,9 @@ protected:
         WriteBytes(path, Record(0, 0, {1, 2, 3, 4, 5, 6, 7, 8}) + "\n:00000001FF\n");
         return path;
     }
-    void Choose(const std::string& path, const std::string& title) { dialogs.files.push_back({true, path, title}); }
+    void Choose(const std::string& path, const std::string& title) {
+        dialogs.files.push_back({true, path, title});
+    }
 };
 
 TEST_F(UpdateFlowTest, CancelledDialogEndsSilently) {
@@ -72,9 +75,10 @@ TEST_F(UpdateFlowTest, OnlyTheFileTitleIsChecked) {
         std::string folder, title;
         bool valid;
     };
-    for (const Case& c : {Case{"5183", "x5183.hex", false}, Case{"", "518", false}, Case{"", "518.hex", false},
-                          Case{"", "1234.hex", false}, Case{"", "", false}, Case{"other", "5183.hex", true},
-                          Case{"", "5183ET v2.hex", true}}) {
+    for (const Case& c :
+         {Case{"5183", "x5183.hex", false}, Case{"", "518", false}, Case{"", "518.hex", false},
+          Case{"", "1234.hex", false}, Case{"", "", false}, Case{"other", "5183.hex", true},
+          Case{"", "5183ET v2.hex", true}}) {
         dialogs.boxes.clear();
         std::filesystem::create_directories(dir.Path() / c.folder);
         Choose(GoodFile(c.folder.empty() ? "f.hex" : c.folder + "/f.hex"), c.title);
@@ -129,7 +133,8 @@ TEST_F(UpdateFlowTest, StartsTheDownload) {
     EXPECT_EQ(st->CommsStep, 100);
     EXPECT_TRUE(download.isVisible());
     EXPECT_EQ(download.windowTitle(), "Downloading Software to Switch");
-    EXPECT_EQ(download.ProgressBar1->maximum(), 2);  // block 0 and the block with the kept reset bytes
+    EXPECT_EQ(download.ProgressBar1->maximum(),
+              2);  // block 0 and the block with the kept reset bytes
     EXPECT_EQ(download.ProgressBar1->value(), 0);
     EXPECT_EQ(download.Label3->text(), "0%");
     EXPECT_EQ(download.Label1->text(), "Downloading 5183v1.hex to the switch,\nPlease wait!");
