@@ -140,6 +140,11 @@ void MainWindow::BuildMenus() {
     Enable_editing =
         menuBar()->addAction("&Enable Value Editing", this, [this] { RequestEditing(); });
     help = menuBar()->addAction("&Help", this, [this] { ShowHelp(); });
+    // The program's own additions (monitoring and diagnosis windows) live here, after the
+    // frame's menus. Their items use no mnemonic letter or shortcut that the frame uses
+    // (F, U, E, H, O, P, S, C, X; Ctrl+C, Ctrl+O, Ctrl+R, Ctrl+S).
+    tools = menuBar()->addMenu("&Tools");
+    tools->setObjectName("Tools");
     opensave[1]->setObjectName("opensave_1");
     opensave[2]->setObjectName("opensave_2");
     saveswitch->setObjectName("saveswitch");

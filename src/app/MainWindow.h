@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QAction>
+#include <QMenu>
 #include <QLabel>
 #include <QMainWindow>
 #include <QTabWidget>
@@ -96,6 +97,7 @@ public:
     QAction* swupdate = nullptr;
     QAction* Enable_editing = nullptr;
     QAction* help = nullptr;
+    QMenu* tools = nullptr;  // Tools: the program's own windows
     FrmCommSetting* commSetting = nullptr;
     FrmPassword* password = nullptr;
     FrmDownload* download = nullptr;
