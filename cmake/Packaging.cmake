@@ -43,5 +43,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # needs (the plugins are not a library dependency, so they are named here).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6serialport6 (>= 6.4), qt6-qpa-plugins (>= 6.4), libstdc++6 (>= 12), libc6 (>= 2.34), libgcc-s1")
+# The IEEE registry lists name the vendors of MAC addresses; without them no vendors are shown.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ieee-data")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "pdf-viewer")
 include(CPack)

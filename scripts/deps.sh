@@ -19,6 +19,9 @@ BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-serialport-dev
 # The manual is laid out with a real font at build time; its tests read it back with poppler,
 # and the package check validates the desktop entry.
 BUILD_PACKAGES+=(fonts-dejavu-core poppler-utils desktop-file-utils)
+# Vendor names of MAC addresses come from the IEEE registry lists; the tests check a lookup on
+# the installed lists.
+BUILD_PACKAGES+=(ieee-data)
 # What showing the program on a machine without a screen needs.
 SCREEN_PACKAGES=(xvfb xauth imagemagick fonts-dejavu-core)
 # The locale sources: tests build a locale with a decimal comma to check that numbers are read
