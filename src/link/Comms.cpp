@@ -59,7 +59,10 @@ void frmComms::MSComm1_OnComm() {
     std::string input = port_.TakeInput();
     if (input.empty()) return;
     if (rxOverlong_ || st_.RxBuffer.size() + input.size() > kMaxReplyBytes) {
-        // Longer than any reply: nothing of it can be decoded, so keep none of it.
+        // Longer than any reply: nothing of it can be decoded, so keep none of it (only its
+        // beginning, to be shown as what it was).
+        if (!rxOverlong_) KeepOverlong(st_.RxBuffer);
+        KeepOverlong(input);
         rxOverlong_ = true;
         st_.RxBuffer.clear();
     } else {
@@ -97,8 +100,18 @@ void frmComms::Timer2_Timer() {
     const bool overlong = rxOverlong_;
     std::string message;
     TakeRxBuffer(message);
-    if (overlong || partial) return;  // broken off or too long: dropped
-    if (InDownload() || check_crc(st_, message)) decode_packet(message);
+    // Broken off or too long: dropped.
+    if (overlong) {
+        Report(false, overlong_, LinkVerdict::TooLong, overlongLength_);
+        overlong_.clear();
+        overlongLength_ = 0;
+    } else if (partial) {
+        Report(false, message, LinkVerdict::TooShort);
+    } else if (InDownload() || check_crc(st_, message)) {
+        decode_packet(message);
+    } else {
+        Report(false, message, message.size() < 4 ? LinkVerdict::TooShort : LinkVerdict::CrcError);
+    }
 }
 
 void frmComms::Reopen() {
@@ -111,6 +124,7 @@ void frmComms::Reopen() {
 void frmComms::Timer1_Timer() {
     ++st_.TxTicks;
     if (st_.TxTicks >= kRetransmitTicks) {
+        if (awaitingReply_) Report(false, {}, LinkVerdict::NoReply);
         // During the download exchange its own try limits handle silence; going offline there
         // would leave the line at the loader's speed with the switch out of reach.
         if (!InDownload()) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "link/LinkHost.h"
+#include "link/LinkMessage.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
 #include "state/SwitchState.h"
@@ -46,6 +47,9 @@ public:
 
     SerialPort& Port() { return port_; }
 
+    // The one listener to the messages on the line (see LinkMessage); empty: nobody listens.
+    void SetObserver(LinkObserver observer);
+
     // Silence (1 ms ticks) that ends a received buffer: the line's ordinary gap, and the longer
     // wait granted to a buffer that is still the beginning of the expected reply.
     static constexpr int kEndTicks = 5;
@@ -55,6 +59,9 @@ private:
     bool InDownload() const;
     void TakeRxBuffer(std::string& message);
     void Reopen();
+    // Tells the observer (and the link's log) about a message.
+    void Report(bool outgoing, const std::string& bytes, LinkVerdict verdict, size_t length = 0);
+    void KeepOverlong(const std::string& bytes);
 
     // Poll, write and dynamic MAC replies.
     void DecodeRead();
@@ -78,6 +85,10 @@ private:
     QTimer timer1_, timer2_, timer3_;
     bool rxOverlong_ = false;     // the bytes since the last silence exceed any reply: drop them
     bool reopenPending_ = false;  // a reopen after silence failed: try again every silent second
+    LinkObserver observer_;
+    bool awaitingReply_ = false;  // a request went out and nothing has come back since
+    std::string overlong_;        // the beginning of an overlong burst, to be shown
+    size_t overlongLength_ = 0;   // its length on the line
 };
 
 }  // namespace sw

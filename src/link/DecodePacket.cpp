@@ -43,6 +43,15 @@ bool LongEnough(const std::string& message, int function, const SwitchState& st)
     }
 }
 
+// What a message that reached decoding is to the current step.
+LinkVerdict Judge(const std::string& message, int commsStep) {
+    const int function = message.size() >= 2 ? static_cast<uint8_t>(message[1]) : -1;
+    const int expected = ExpectedFunction(commsStep);
+    if (function == (expected | 0x80) && message.size() >= 3) return LinkVerdict::Exception;
+    if (function != expected) return LinkVerdict::Unexpected;
+    return LinkVerdict::Reply;
+}
+
 }  // namespace
 
 void frmComms::decode_packet(const std::string& message) {
@@ -52,9 +61,19 @@ void frmComms::decode_packet(const std::string& message) {
     const bool download = InDownload();
     const int function = message.size() >= 2 ? (static_cast<uint8_t>(message[1]) & 127) : -1;
     if (download) {
-        if (!DownloadAnswerExpected()) return;
-    } else if (!LongEnough(message, function, st_)) {
-        return;
+        if (!DownloadAnswerExpected()) {
+            Report(false, message, LinkVerdict::Unexpected);
+            return;
+        }
+        Report(false, message, LinkVerdict::LoaderAnswer);
+    } else {
+        const LinkVerdict verdict = Judge(message, st_.CommsStep);
+        if (!LongEnough(message, function, st_)) {
+            Report(false, message,
+                   verdict == LinkVerdict::Exception ? verdict : LinkVerdict::TooShort);
+            return;
+        }
+        Report(false, message, verdict);
     }
 
     st_.NoReplyCount = 0;

@@ -25,7 +25,10 @@ void frmComms::send_packet() {
         message = SendDownloadStep();
     }
 
-    if (!message.empty() && port_.IsOpen()) port_.Write(message);
+    if (!message.empty() && port_.IsOpen()) {
+        Report(true, message, LinkVerdict::Request);
+        port_.Write(message);
+    }
 }
 
 // The write of row RequestIndex. A row that cannot be put on the line as it stands (address

@@ -1,0 +1,74 @@
+// Telling the observer and the link's log what went over the line.
+
+#include "link/Comms.h"
+#include "link/LinkLog.h"
+
+namespace sw {
+
+namespace {
+
+const char* VerdictName(LinkVerdict v) {
+    switch (v) {
+        case LinkVerdict::Request:
+            return "request";
+        case LinkVerdict::Reply:
+            return "reply";
+        case LinkVerdict::Exception:
+            return "exception";
+        case LinkVerdict::CrcError:
+            return "CRC error";
+        case LinkVerdict::TooShort:
+            return "too short";
+        case LinkVerdict::TooLong:
+            return "too long";
+        case LinkVerdict::Unexpected:
+            return "unexpected";
+        case LinkVerdict::NoReply:
+            return "no reply";
+        case LinkVerdict::LoaderAnswer:
+            return "loader answer";
+    }
+    return "?";
+}
+
+// The number of the block about to be sent among the marked blocks (from 1), and their count.
+void BlockPosition(const SwitchState& st, int& block, int& blocks) {
+    block = blocks = 0;
+    for (int b = 0; b < kImageBlocks; ++b) {
+        if (!((st.BlockMap[b / 16] >> (b % 16)) & 1)) continue;
+        ++blocks;
+        if (b <= st.DownloadBlock) ++block;
+    }
+}
+
+}  // namespace
+
+void frmComms::SetObserver(LinkObserver observer) { observer_ = std::move(observer); }
+
+void frmComms::Report(bool outgoing, const std::string& bytes, LinkVerdict verdict, size_t length) {
+    awaitingReply_ = outgoing;
+    const bool logging = lcLink().isDebugEnabled();
+    if (!observer_ && !logging) return;
+
+    LinkMessage m;
+    m.time = clock_.Now();
+    m.outgoing = outgoing;
+    m.bytes = bytes;
+    m.length = length ? length : bytes.size();
+    m.verdict = verdict;
+    m.step = st_.CommsStep;
+    if (outgoing && m.step == 102) BlockPosition(st_, m.block, m.blocks);
+    if (logging)
+        qCDebug(lcLink).noquote() << (outgoing ? "Tx" : "Rx") << "step" << m.step
+                                  << VerdictName(verdict) << m.length
+                                  << "bytes:" << QByteArray::fromStdString(m.bytes).toHex(' ');
+    if (observer_) observer_(m);
+}
+
+void frmComms::KeepOverlong(const std::string& bytes) {
+    overlongLength_ += bytes.size();
+    if (overlong_.size() < kShownOverlongBytes)
+        overlong_.append(bytes, 0, kShownOverlongBytes - overlong_.size());
+}
+
+}  // namespace sw
