@@ -37,13 +37,18 @@ struct DynamicMacEntry {
     std::string Address;  // "00:1A:2B:3C:4D:5E"
 };
 
+// Values of RequestRow::Mode, the frame address byte of a write.
+inline constexpr int16_t kModeSend = 1;  // the switch applies the values until powered off
+inline constexpr int16_t kModeSave = 2;  // the switch applies and keeps them
+
 struct RequestRow {
-    int16_t Mode = 0;   // frame address byte: 1 = send (apply), 2 = save (apply and keep)
+    int16_t Mode = 0;   // frame address byte: kModeSend or kModeSave
     int32_t Start = 0;  // first register
     int32_t Count = 0;  // number of registers, 1 to 127
     std::array<int32_t, 151> Data{};
 };
 
+// RequestedStep when no step is asked for (the steps are named in link/Protocol.h).
 inline constexpr int16_t kNoRequestedStep = 255;
 inline constexpr int kDynamicMacCapacity = 1025;
 inline constexpr int kImageBlocks = 769;
