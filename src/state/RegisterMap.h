@@ -167,6 +167,16 @@ inline constexpr int kRxLowPriorityBytes = 0;
 inline constexpr int kRxHighPriorityBytes = 1;
 inline constexpr int kTxLowPriorityBytes = 20;
 inline constexpr int kTxHighPriorityBytes = 21;
+// Counters of faults on the line (the port history follows them, with the drop totals).
+inline constexpr int kRxFragments = 3;
+inline constexpr int kRxOversize = 4;
+inline constexpr int kRxJabbers = 5;
+inline constexpr int kRxSymbolError = 6;
+inline constexpr int kRxCrcError = 7;
+inline constexpr int kRxAlignmentError = 8;
+inline constexpr int kTxLateCollision = 22;
+inline constexpr int kTxTotalCollision = 28;
+inline constexpr int kTxExcessiveCollision = 29;
 
 // ---------------------------------------------------------------------------------------------
 // Dynamic MAC table (input registers, read in blocks of 125 from an offset). The block at
