@@ -28,6 +28,14 @@ std::optional<double> ParseFraction(const std::string& text) {
     return v;
 }
 
+std::optional<std::pair<int, long>> ParseErrorRate(const std::string& port,
+                                                   const std::string& rate) {
+    auto p = ParseInteger(port, 1, kPorts);
+    auto r = ParseInteger(rate, 0, kMaxErrorRate);
+    if (!p || !r) return std::nullopt;
+    return std::make_pair(static_cast<int>(*p) - 1, *r);
+}
+
 namespace {
 
 constexpr long kMaxMs = 60000;
@@ -99,6 +107,15 @@ std::optional<SimOptions> ParseOptions(const std::vector<std::string>& args, std
             auto n = ParseInteger(*v, 1, 255);
             if (!n) return bad(*v, "an exception code 1 to 255");
             o.faults.refuseWrites = static_cast<int>(*n);
+        } else if (a == "--errors") {
+            auto v = value("PORT:RATE");
+            if (!v) return std::nullopt;
+            const size_t colon = v->find(':');
+            auto rate = colon == std::string::npos
+                            ? std::nullopt
+                            : ParseErrorRate(v->substr(0, colon), v->substr(colon + 1));
+            if (!rate) return bad(*v, "a port 1 to 5 and a rate 0 to 100000 (PORT:RATE)");
+            o.errorRates[rate->first] = rate->second;
         } else {
             error = "unknown option " + a;
             return std::nullopt;

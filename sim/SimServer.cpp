@@ -36,6 +36,8 @@ bool WriteFileAtomically(const std::string& path, const std::string& content) {
 SimServer::SimServer(SimOptions options, std::ostream& out, std::ostream& err)
     : options_(std::move(options)), out_(out), err_(err), core_(options_.seed) {
     core_.faults = options_.faults;
+    for (int p = 0; p < kPorts; ++p)
+        core_.TrafficModel().SetErrorRate(p, static_cast<double>(options_.errorRates[p]));
     if (!options_.stateFile.empty())
         core_.persist = [this](const std::string& text) { return Persist(text); };
 }
@@ -227,6 +229,14 @@ std::vector<std::string> SimServer::Command(const std::string& raw) {
         return {"OK stats requests=" + std::to_string(s.requests) +
                 " replies=" + std::to_string(s.replies) + " bad=" + std::to_string(s.badFrames) +
                 " lost=" + std::to_string(s.lost)};
+    }
+    if (cmd == "errors") {
+        auto rate = args.size() == 2 ? ParseErrorRate(args[0], args[1]) : std::nullopt;
+        if (!rate)
+            return {"ERR errors takes a port 1 to 5 and damaged frames a second 0 to 100000"};
+        core_.TrafficModel().SetErrorRate(rate->first, static_cast<double>(rate->second));
+        return {"OK errors " + std::to_string(rate->first + 1) + " " +
+                std::to_string(rate->second)};
     }
     if (cmd == "mode") return {std::string("OK mode ") + (core_.InLoader() ? "loader" : "normal")};
     if (cmd == "reopen") {

@@ -59,6 +59,8 @@ void Traffic::SetLevels(int p, double rx, double tx) {
     txLevel_.at(p) = std::clamp(tx, 0.0, 1.0);
 }
 
+void Traffic::SetErrorRate(int p, double perSecond) { errorRate_.at(p) = std::max(0.0, perSecond); }
+
 void Traffic::Wander() {
     std::normal_distribution<double> step(0.0, 0.04);
     for (int p = 0; p < kPorts; ++p) {
@@ -77,7 +79,8 @@ void Traffic::Advance(double seconds, const std::array<PortCondition, kPorts>& p
             rx /= rx + tx;
             tx = 1 - rx;
         }
-        Count(p, rx * c.bytesPerSecond * seconds, tx * c.bytesPerSecond * seconds, c.fullDuplex);
+        Count(p, rx * c.bytesPerSecond * seconds, tx * c.bytesPerSecond * seconds, c.fullDuplex,
+              seconds);
     }
     sinceWander_ += seconds;
     while (sinceWander_ >= 1.0) {
@@ -86,16 +89,17 @@ void Traffic::Advance(double seconds, const std::array<PortCondition, kPorts>& p
     }
 }
 
-void Traffic::Count(int p, double rxBytes, double txBytes, bool fullDuplex) {
+void Traffic::Count(int p, double rxBytes, double txBytes, bool fullDuplex, double seconds) {
     auto& c = pending_[p];
     const double rxPackets = rxBytes / kMeanPacketBytes, txPackets = txBytes / kMeanPacketBytes;
     c[RxLoByte] += rxBytes * (1 - kHighPriorityShare);
     c[RxHiByte] += rxBytes * kHighPriorityShare;
-    c[RxUndersize] += rxPackets * 2e-5;
-    c[RxFragments] += rxPackets * 1e-5;
-    c[RxSymbolError] += rxPackets * 2e-6;
-    c[RxCrcError] += rxPackets * 1e-5;
-    c[RxAlignmentError] += rxPackets * 2e-6;
+    // A healthy port receives no damaged frames; a port with an error rate does.
+    const double damaged = errorRate_[p] * seconds;
+    c[RxCrcError] += damaged;
+    c[RxAlignmentError] += damaged / 4;
+    c[RxSymbolError] += damaged / 4;
+    c[RxFragments] += damaged / 4;
     c[RxBroadcast] += rxPackets * 0.03;
     c[RxMulticast] += rxPackets * 0.05;
     c[RxUnicast] += rxPackets * 0.92;
@@ -125,9 +129,11 @@ void Traffic::Count(int p, double rxBytes, double txBytes, bool fullDuplex) {
         c[TxLateCollision] += txPackets * 1e-5;
         c[TxExcessiveCollision] += txPackets * 1e-5;
     }
-    const double congestion = load > 0.5 ? 1e-3 : 1e-4;
-    drops_[p] += rxPackets * congestion;
-    drops_[kPorts + p] += txPackets * congestion;
+    // Packets are dropped only when the port is congested.
+    if (load > 0.5) {
+        drops_[p] += rxPackets * 1e-3;
+        drops_[kPorts + p] += txPackets * 1e-3;
+    }
 }
 
 uint32_t Traffic::TakeCounter(int p, int k) {

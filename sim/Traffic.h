@@ -37,6 +37,12 @@ public:
     // A restart of the controller clears its counters.
     void Clear();
 
+    // A bad cable or a failing transceiver on port p: while it carries traffic, this many
+    // received frames a second arrive damaged (CRC errors, with alignment and symbol errors and
+    // fragments at a quarter of that each). 0, the default, is a healthy port.
+    void SetErrorRate(int p, double perSecond);
+    double ErrorRate(int p) const { return errorRate_.at(p); }
+
     // Levels as shares of the line rate, 0..1 (tests may fix them).
     void SetLevels(int p, double rx, double tx);
     double RxLevel(int p) const { return rxLevel_[p]; }
@@ -44,10 +50,11 @@ public:
 
 private:
     void Wander();
-    void Count(int p, double rxBytes, double txBytes, bool fullDuplex);
+    void Count(int p, double rxBytes, double txBytes, bool fullDuplex, double seconds);
 
     std::mt19937 rng_;
     std::array<double, kPorts> rxLevel_{}, txLevel_{};
+    std::array<double, kPorts> errorRate_{};
     std::array<std::array<double, kCountersPerPort>, kPorts> pending_{};
     std::array<double, kTotalsCount> drops_{};
     double sinceWander_ = 0;

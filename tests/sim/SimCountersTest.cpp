@@ -104,6 +104,30 @@ TEST(SimMib, ReadingOneHalfTakesTheCounterOnce) {
     EXPECT_EQ(both, (std::vector<uint16_t>{0, 0x4000}));
 }
 
+TEST(SimMib, DamagedFramesOnlyOnThePortGivenAnErrorRate) {
+    SimCore core;
+    for (int p = 0; p < kPorts; ++p) core.TrafficModel().SetLevels(p, 0.3, 0.3);
+    core.TrafficModel().SetErrorRate(1, 40);
+    core.TrafficModel().SetErrorRate(3, 40);
+    core.Handle(WriteRequest(1, PortControl(3), {136}));  // port 4 switched off: carries nothing
+    for (int p = 0; p < kPorts; ++p) ReadPort(core, p);
+    for (int s = 0; s < 10; ++s) core.Advance(milliseconds(1000));
+    const auto bad = ReadPort(core, 1);
+    ASSERT_EQ(bad.size(), 32u);
+    EXPECT_NEAR(bad[7].amount, 400, 1) << "CRC errors";
+    EXPECT_NEAR(bad[8].amount, 100, 1) << "alignment errors";
+    EXPECT_NEAR(bad[6].amount, 100, 1) << "symbol errors";
+    EXPECT_NEAR(bad[3].amount, 100, 1) << "fragments";
+    for (int p : {0, 2, 3, 4}) {
+        const auto healthy = ReadPort(core, p);
+        ASSERT_EQ(healthy.size(), 32u);
+        for (int k : {2, 3, 6, 7, 8}) EXPECT_EQ(healthy[k].amount, 0u) << "port " << p + 1;
+    }
+    core.TrafficModel().SetErrorRate(1, 0);
+    core.Advance(milliseconds(1000));
+    EXPECT_EQ(ReadPort(core, 1)[7].amount, 0u) << "stopped";
+}
+
 TEST(SimMib, TotalsAreSixteenBitAmountsOfDrops) {
     SimCore core;
     for (int p = 0; p < kPorts; ++p) core.TrafficModel().SetLevels(p, 0.75, 0.75);
@@ -113,6 +137,12 @@ TEST(SimMib, TotalsAreSixteenBitAmountsOfDrops) {
     EXPECT_GT(totals[0], 0) << "port 1 received drops";
     EXPECT_GT(totals[5], 0) << "port 1 transmitted drops";
     EXPECT_EQ(totals[4], 0) << "nothing on port 5";
+    for (int p = 0; p < kPorts; ++p) core.TrafficModel().SetLevels(p, 0.2, 0.2);
+    core.Handle(ReadRequest(1, 3, kTotalsFirst, kTotalsCount));
+    core.Advance(milliseconds(1000));
+    for (uint16_t drops :
+         ReplyRegisters(core.Handle(ReadRequest(1, 3, kTotalsFirst, kTotalsCount))))
+        EXPECT_EQ(drops, 0) << "no drops without congestion";
     EXPECT_EQ(ReplyRegisters(core.Handle(ReadRequest(1, 3, kTotalsFirst, 1)))[0], 0)
         << "cleared by the read";
 }

@@ -32,7 +32,11 @@ TEST(SimOptionsParse, ReadsEveryOption) {
                            "--turnaround",
                            "12",
                            "--seed",
-                           "99"},
+                           "99",
+                           "--errors",
+                           "3:25",
+                           "--errors",
+                           "5:0"},
                           error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->dir, "/tmp");
@@ -49,6 +53,7 @@ TEST(SimOptionsParse, ReadsEveryOption) {
     EXPECT_TRUE(o->timing.pace);
     EXPECT_EQ(o->timing.turnaroundMs, 12);
     EXPECT_EQ(o->seed, 99u);
+    EXPECT_EQ(o->errorRates, (std::array<long, kPorts>{0, 0, 25, 0, 0}));
 }
 
 TEST(SimOptionsParse, RefusesBadValues) {
@@ -67,6 +72,13 @@ TEST(SimOptionsParse, RefusesBadValues) {
         {"--refuse-writes", "256"},
         {"--seed", "-1"},
         {"--dir", ""},
+        {"--errors"},
+        {"--errors", "3"},
+        {"--errors", "6:1"},
+        {"--errors", "0:1"},
+        {"--errors", "3:-1"},
+        {"--errors", "3:100001"},
+        {"--errors", "3:2.5"},
         {"--frobnicate"},
     };
     for (const auto& args : bad) {

@@ -125,6 +125,10 @@ TEST(Switchsim, CommandsAnswerAndBadOnesDoNotStopIt) {
         {"dump now", "ERR dump takes nothing"},
         {"mode", "OK mode normal"},
         {"silent off", "OK silent off"},
+        {"errors 3 25", "OK errors 3 25"},
+        {"errors 3 0", "OK errors 3 0"},
+        {"errors 6 1", "ERR errors takes a port 1 to 5 and damaged frames a second 0 to 100000"},
+        {"errors 3", "ERR errors takes a port 1 to 5 and damaged frames a second 0 to 100000"},
     };
     for (const auto& c : cases) EXPECT_EQ(sim.Command(c.line), c.answer) << c.line;
     const auto regs = sim.Registers();
