@@ -17,6 +17,7 @@ constexpr int kLoadSlots = 5;
 
 frmComms::frmComms(SwitchState& st, SerialPort& port, Clock& clock, LinkHost& host, QObject* parent)
     : QObject(parent), st_(st), port_(port), clock_(clock), host_(host) {
+    refusedReadShown_.fill(-1);
     timer1_.setInterval(100);
     timer2_.setInterval(1);
     timer2_.setTimerType(Qt::PreciseTimer);
@@ -131,6 +132,7 @@ void frmComms::Timer1_Timer() {
             ++st_.NoReplyCount;
             if (st_.NoReplyCount >= kOfflineSeconds) {
                 st_.NoReplyCount = 0;
+                refusedReadShown_.fill(-1);
                 host_.GoOffline();
                 if (!host_.CommSettingVisible()) Reopen();
             } else if (reopenPending_ && !host_.CommSettingVisible()) {

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <array>
 #include <string>
 
 #include "link/LinkHost.h"
@@ -68,6 +69,10 @@ private:
     void DecodeCounters(int portIndex);
     void DecodeTotals();
     void DecodeDynamicMac(const std::string& message);
+    void NextDynamicMacBlock();
+    void EndPollCycle();
+    void DecodeRefusedRead();
+    int& RefusedReadShown(int step);
     void DecodeWriteReply();
     void EndRequest();
     std::string BuildWrite();
@@ -89,6 +94,9 @@ private:
     bool awaitingReply_ = false;  // a request went out and nothing has come back since
     std::string overlong_;        // the beginning of an overlong burst, to be shown
     size_t overlongLength_ = 0;   // its length on the line
+    // Per poll read (steps 0 to 10, then 15): the exception code last reported on the status
+    // line for it, -1 while its reads are answered.
+    std::array<int, 12> refusedReadShown_;
 };
 
 }  // namespace sw

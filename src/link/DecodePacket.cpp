@@ -60,6 +60,10 @@ void frmComms::decode_packet(const std::string& message) {
 
     const bool download = InDownload();
     const int function = message.size() >= 2 ? (static_cast<uint8_t>(message[1]) & 127) : -1;
+    // An exception reply to the poll read in progress: the switch is there, but refuses it.
+    const bool refusedRead = !download && message.size() >= 5 &&
+                             (static_cast<uint8_t>(message[1]) & 0x80) && function != 16 &&
+                             function == ExpectedFunction(st_.CommsStep);
     if (download) {
         if (!DownloadAnswerExpected()) {
             Report(false, message, LinkVerdict::Unexpected);
@@ -68,7 +72,7 @@ void frmComms::decode_packet(const std::string& message) {
         Report(false, message, LinkVerdict::LoaderAnswer);
     } else {
         const LinkVerdict verdict = Judge(message, st_.CommsStep);
-        if (!LongEnough(message, function, st_)) {
+        if (!refusedRead && !LongEnough(message, function, st_)) {
             Report(false, message,
                    verdict == LinkVerdict::Exception ? verdict : LinkVerdict::TooShort);
             return;
@@ -85,18 +89,14 @@ void frmComms::decode_packet(const std::string& message) {
         return;
     }
 
-    switch (function) {
-        case 3:
-            DecodeRead();
-            break;
-        case 4:
-            if (st_.CommsStep == 15) DecodeDynamicMac(message);
-            break;
-        case 16:
-            if (st_.CommsStep == 20) DecodeWriteReply();
-            break;
-        default:
-            break;
+    if (refusedRead) {
+        DecodeRefusedRead();
+    } else if (function == 3) {
+        DecodeRead();
+    } else if (function == 4) {
+        if (st_.CommsStep == 15) DecodeDynamicMac(message);
+    } else if (function == 16) {
+        if (st_.CommsStep == 20) DecodeWriteReply();
     }
     if (!st_.FirstReadPending) host_.RefreshDisplay();
     send_packet();
@@ -139,14 +139,47 @@ void frmComms::DecodeRead() {
             break;
         case 10:
             DecodeTotals();
-            st_.CommsStep = 0;
-            if (st_.WarmUpCycles > 0) --st_.WarmUpCycles;
-            st_.FirstReadPending = false;
-            return;
+            break;
         default:
             return;  // a read reply while no read is in progress stores nothing
     }
-    ++st_.CommsStep;
+    RefusedReadShown(step) = -1;
+    if (step == 10)
+        EndPollCycle();
+    else
+        ++st_.CommsStep;
+}
+
+void frmComms::EndPollCycle() {
+    st_.CommsStep = 0;
+    if (st_.WarmUpCycles > 0) --st_.WarmUpCycles;
+    st_.FirstReadPending = false;
+}
+
+int& frmComms::RefusedReadShown(int step) {
+    const size_t slot = step >= 0 && step <= 10 ? static_cast<size_t>(step) : 11;
+    return refusedReadShown_[slot];
+}
+
+// The switch answered the poll read with an exception. Nothing of the block is stored and the
+// cycle goes on; the status line names the read and the code once per run of refusals. While the
+// display still waits for its first complete image (the switch coming online), the text would be
+// cleared at once, so it waits for the next cycle.
+void frmComms::DecodeRefusedRead() {
+    const int step = st_.CommsStep;
+    const int code = st_.RxBytes[2];
+    int& shown = RefusedReadShown(step);
+    if (!st_.FirstReadPending && shown != code) {
+        host_.ShowStatus("FAILED TO READ " + PollReadSubject(step) +
+                         ", ERROR=" + std::to_string(code));
+        shown = code;
+    }
+    if (step == 15)
+        NextDynamicMacBlock();
+    else if (step == 10)
+        EndPollCycle();
+    else
+        ++st_.CommsStep;
 }
 
 // The switch reports each counter as the amount since its previous read: two registers, low
@@ -200,6 +233,11 @@ void frmComms::DecodeDynamicMac(const std::string& message) {
         entry.Fid = (t & 0x80) ? 55 : (t & 15);
         entry.Port = (t & 112) / 16;
     }
+    RefusedReadShown(15) = -1;
+    NextDynamicMacBlock();
+}
+
+void frmComms::NextDynamicMacBlock() {
     st_.DynamicMacOffset += 125;
     if ((st_.DynamicMacOffset - 1) / 4 > st_.DynamicMacCount) st_.DynamicMacOffset = 0;
 }

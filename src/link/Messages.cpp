@@ -51,6 +51,33 @@ std::string PollMessage(int step, int32_t dynamicMacOffset) {
 
 int PollRegisterCount(int step) { return step >= 0 && step <= 10 ? kPollReads[step].registers : 0; }
 
+std::string PollReadSubject(int step) {
+    switch (step) {
+        case 0:
+            return "GENERAL SETTINGS PART 1";
+        case 1:
+            return "GENERAL SETTINGS PART 2";
+        case 2:
+            return "UNIT NAME";
+        case 3:
+            return "STATIC MAC SETTINGS";
+        case 4:
+            return "VLAN SETTINGS";
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+            return "PORT " + std::to_string(step - 4) + " MIB COUNTERS";
+        case 10:
+            return "MIB TOTALS";
+        case 15:
+            return "DYNAMIC MAC TABLE";
+        default:
+            return "";
+    }
+}
+
 bool IsSendableRow(const RequestRow& row) {
     if (row.Mode != 1 && row.Mode != 2) return false;
     if (row.Start < 0 || row.Start > 65535) return false;

@@ -19,6 +19,10 @@ std::string PollMessage(int step, int32_t dynamicMacOffset);
 // Registers that the read of poll step 0 to 10 asks for; 0 for any other step.
 int PollRegisterCount(int step);
 
+// What the read of poll step 0 to 10 or 15 fetches, as the status line names it; empty for any
+// other step.
+std::string PollReadSubject(int step);
+
 // A row can be written when its address byte is 1 or 2, its registers fit one message and
 // every value is a 16-bit register value.
 bool IsSendableRow(const RequestRow& row);

@@ -375,17 +375,117 @@ TEST_F(LinkTest, ShortReadRepliesStoreNothing) {
         ASSERT_EQ(st.MibCounters[0].Low[0], 0) << c.step;
         ASSERT_EQ(st.MibTotals[0].Low, 0) << c.step;
     }
-    // A refusal of a read (exception reply) is as short as can be.
-    st.CommsStep = 3;
-    comms->decode_packet(Refusal(3, 2));
-    EXPECT_EQ(st.CommsStep, 3);
-    EXPECT_TRUE(port.written.empty());
     // The first dynamic MAC block must at least hold the status word.
     st.CommsStep = 15;
     st.DynamicMacCount = 9;
     comms->decode_packet(ReadReply(std::vector<int>{}, 4));
     EXPECT_EQ(st.DynamicMacCount, 9);
     EXPECT_TRUE(port.written.empty());
+}
+
+// A switch that refuses a poll read with an exception is answering: it stays online, nothing of
+// the refused block is stored, the cycle goes on, and the status line names the read and the code
+// once per run of refusals.
+TEST_F(LinkTest, RefusedPollReadsStoreNothingAndTheCycleGoesOn) {
+    struct Case {
+        int step, nextStep;
+        const char* text;
+    } cases[] = {
+        {0, 1, "FAILED TO READ GENERAL SETTINGS PART 1, ERROR=2"},
+        {1, 2, "FAILED TO READ GENERAL SETTINGS PART 2, ERROR=2"},
+        {2, 3, "FAILED TO READ UNIT NAME, ERROR=2"},
+        {3, 4, "FAILED TO READ STATIC MAC SETTINGS, ERROR=2"},
+        {4, 5, "FAILED TO READ VLAN SETTINGS, ERROR=2"},
+        {5, 6, "FAILED TO READ PORT 1 MIB COUNTERS, ERROR=2"},
+        {9, 10, "FAILED TO READ PORT 5 MIB COUNTERS, ERROR=2"},
+        {10, 0, "FAILED TO READ MIB TOTALS, ERROR=2"},
+        {15, 15, "FAILED TO READ DYNAMIC MAC TABLE, ERROR=2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        st.SettingsImage.fill(7);
+        st.StaticMacImage.fill(7);
+        st.VlanImage.fill(7);
+        st.UnitName = "KEEP";
+        st.MibCounters[0].Low.fill(7);
+        st.MibCounters[4].Low.fill(7);
+        st.MibTotals[0].Low = 7;
+        st.DynamicMacCount = 300;
+        st.DynamicMacOffset = 125;
+        st.CommsStep = static_cast<int16_t>(c.step);
+        st.NoReplyCount = 2;
+        st.FirstReadPending = false;
+        host.statuses.clear();
+        port.written.clear();
+
+        comms->decode_packet(Refusal(c.step == 15 ? 4 : 3, 2));
+        EXPECT_EQ(st.NoReplyCount, 0) << "a refusal is an answer";
+        EXPECT_EQ(st.CommsStep, c.nextStep);
+        ASSERT_EQ(port.written.size(), 1u) << "the cycle goes on at once";
+        const std::string next = PollMessage(c.nextStep, st.DynamicMacOffset);
+        EXPECT_EQ(port.written[0].substr(0, next.size()), next);
+        EXPECT_EQ(host.statuses, std::vector<std::string>{c.text});
+        for (int v : st.SettingsImage) ASSERT_EQ(v, 7);
+        for (int v : st.StaticMacImage) ASSERT_EQ(v, 7);
+        for (int v : st.VlanImage) ASSERT_EQ(v, 7);
+        EXPECT_EQ(st.UnitName, "KEEP");
+        EXPECT_EQ(st.MibCounters[0].Low[0], 7);
+        EXPECT_EQ(st.MibCounters[4].Low[31], 7);
+        EXPECT_EQ(st.MibTotals[0].Low, 7);
+        EXPECT_EQ(st.DynamicMacCount, 300);
+        if (c.step == 15) {
+            EXPECT_EQ(st.DynamicMacOffset, 250) << "the next block is read";
+        }
+        if (c.step == 10) {
+            EXPECT_FALSE(st.FirstReadPending);
+        }
+    }
+}
+
+TEST_F(LinkTest, RefusedReadIsReportedOncePerRunOfRefusals) {
+    auto cycleWithPort1Refused = [&](int code) {
+        st.CommsStep = 0;
+        for (int step = 0; step <= 10; ++step) {
+            if (step == 5)
+                comms->decode_packet(Refusal(3, code));
+            else
+                comms->decode_packet(ReadReply(static_cast<size_t>(PollRegisterCount(step))));
+        }
+        EXPECT_EQ(st.CommsStep, 0);
+    };
+    const std::string refused2 = "FAILED TO READ PORT 1 MIB COUNTERS, ERROR=2";
+    st.FirstReadPending = true;  // coming online: the first refresh would wipe the text at once
+    cycleWithPort1Refused(2);
+    EXPECT_TRUE(host.statuses.empty());
+    EXPECT_FALSE(st.FirstReadPending) << "a refused block does not hold back the display";
+    cycleWithPort1Refused(2);
+    cycleWithPort1Refused(2);
+    EXPECT_EQ(host.statuses, std::vector<std::string>{refused2}) << "once, not every cycle";
+    cycleWithPort1Refused(4);
+    EXPECT_EQ(host.LastStatus(), "FAILED TO READ PORT 1 MIB COUNTERS, ERROR=4") << "a new code";
+    cycleWithPort1Refused(4);
+    EXPECT_EQ(host.statuses.size(), 2u);
+
+    // An answered read ends the run; the next refusal is news again.
+    st.CommsStep = 5;
+    comms->decode_packet(ReadReply(64u));
+    st.CommsStep = 5;
+    comms->decode_packet(Refusal(3, 4));
+    EXPECT_EQ(host.statuses.size(), 3u);
+}
+
+// A switch that refuses every read never counts as silent: the watchdog finds traffic and
+// never takes it offline.
+TEST_F(LinkTest, SwitchRefusingEveryReadStaysOnline) {
+    st.FirstReadPending = false;
+    st.CommsStep = 0;
+    for (int i = 0; i < 100; ++i) {  // ten seconds of 100 ms ticks
+        TickTimer1(1);
+        port.Feed(Refusal(ExpectedFunction(st.CommsStep), 1));
+    }
+    EXPECT_EQ(host.offlines, 0);
+    EXPECT_EQ(st.NoReplyCount, 0);
+    EXPECT_EQ(host.statuses.size(), 11u) << "each of the eleven reads named once";
 }
 
 // Any byte string, at any step, must be decoded or refused without touching memory out of

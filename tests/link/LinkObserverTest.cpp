@@ -72,7 +72,9 @@ TEST_F(LinkObserverTest, BrokenMessagesEndedBySilence) {
         ASSERT_FALSE(seen.empty());
         EXPECT_EQ(seen[0].verdict, c.verdict);
         EXPECT_EQ(seen[0].bytes, c.bytes);
-        EXPECT_EQ(seen.size(), c.verdict == LinkVerdict::Unexpected ? 2u : 1u)
+        const bool taken =
+            c.verdict == LinkVerdict::Unexpected || c.verdict == LinkVerdict::Exception;
+        EXPECT_EQ(seen.size(), taken ? 2u : 1u)
             << "only a taken message sends the next request at once";
     }
 }
