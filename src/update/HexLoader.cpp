@@ -11,23 +11,31 @@ namespace sw {
 
 namespace {
 
+// Record types.
+constexpr int kDataRecord = 0;
+constexpr int kEndOfFileRecord = 1;
+constexpr int kExtendedLinearAddress = 4;
+
 constexpr const char* kAborted = "Software Download will be aborted!";
 constexpr int kResetBlock = kResetCopyAddress / 64;  // 764
 constexpr std::array<int32_t, 4> kLoaderJump{0xA0, 0xEF, 0x5F, 0xF0};
 
 enum class LineRead { Line, End, Failed };
 
-// The next line without its line break (LF or CR LF).
+// The next line without its line break: LF, CR LF, or CR alone (as older tools write).
 LineRead ReadLine(std::FILE* in, std::string& line) {
     line.clear();
     int c = std::getc(in);
     if (c == EOF) return std::ferror(in) ? LineRead::Failed : LineRead::End;
-    while (c != EOF && c != '\n') {
+    while (c != EOF && c != '\n' && c != '\r') {
         line.push_back(static_cast<char>(c));
         c = std::getc(in);
     }
+    if (c == '\r') {
+        c = std::getc(in);
+        if (c != '\n' && c != EOF) std::ungetc(c, in);
+    }
     if (c == EOF && std::ferror(in)) return LineRead::Failed;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     return LineRead::Line;
 }
 
@@ -48,32 +56,35 @@ bool HexLoader::LoadHexFile(const std::string& path) {
     ClearImage();
     hexUpperAddress_ = 0;
 
+    const std::string name = std::filesystem::path(path).filename().string();
     std::error_code ec;
     std::FILE* in =
         std::filesystem::is_directory(path, ec) ? nullptr : std::fopen(path.c_str(), "rb");
     if (!in) {
-        FileError("Cannot open " + std::filesystem::path(path).filename().string());
+        FileError("Cannot open " + name);
         return false;
     }
-    long lineNumber = 1;
+    auto fail = [&](const std::string& text) {
+        std::fclose(in);
+        ClearImage();
+        FileError(text);
+        return false;
+    };
+    long lineNumber = 0;
     std::string line;
     for (;;) {
-        LineRead r = ReadLine(in, line);
-        if (r == LineRead::End) break;
-        if (r == LineRead::Failed) {
-            std::fclose(in);
-            ClearImage();
-            FileError("Cannot read " + std::filesystem::path(path).filename().string());
-            return false;
-        }
-        if (line.empty()) break;  // an empty line ends the file
-        if (ParseHexLine(line) != kHexLineOk) {
-            std::fclose(in);
-            ClearImage();
-            FileError("Error in file at Line " + std::to_string(lineNumber));
-            return false;
-        }
+        const LineRead r = ReadLine(in, line);
+        // Without its end record the file was cut short (an interrupted copy, say): part of the
+        // software would be missing.
+        if (r == LineRead::End)
+            return fail(name + " is incomplete: its end-of-file record is missing");
+        if (r == LineRead::Failed) return fail("Cannot read " + name);
         ++lineNumber;
+        if (line.empty()) continue;
+        const int result = ParseHexLine(line);
+        if (result == kHexEndOfFile) break;  // anything after the end record is not read
+        if (result != kHexLineOk)
+            return fail("Error in file at Line " + std::to_string(lineNumber));
     }
     std::fclose(in);
     RedirectResetVector();
@@ -115,7 +126,7 @@ int HexLoader::ParseHexLine(const std::string& line) {
     const int checksum = byteAt(9 + 2 * static_cast<size_t>(count));
     if (garbled || (256 - sum % 256) % 256 != checksum) return kHexChecksumError;
 
-    if (type == 0) {
+    if (type == kDataRecord) {
         const int64_t base = hexUpperAddress_ + addressHigh * 256 + addressLow;
         for (int k = 0; k < count; ++k) {
             const int64_t address = base + k;
@@ -126,10 +137,12 @@ int HexLoader::ParseHexLine(const std::string& line) {
             auto& mask = st_.BlockMap[static_cast<size_t>(address / 1024)];
             mask |= 1 << ((address % 1024) / 64);
         }
-    } else if (type == 4) {
+    } else if (type == kExtendedLinearAddress) {
         // The upper address must fit a signed 32-bit number.
         if (count < 2 || data[0] >= 128) return kHexBadRecord;
         hexUpperAddress_ = int64_t{data[0]} * 16777216 + int64_t{data[1]} * 65536;
+    } else if (type == kEndOfFileRecord) {
+        return kHexEndOfFile;
     }
     return kHexLineOk;
 }

@@ -14,6 +14,7 @@ namespace sw {
 inline constexpr int kHexLineOk = 0;
 inline constexpr int kHexChecksumError = -1;  // also a line shorter than its byte count announces
 inline constexpr int kHexBadRecord = -2;      // over-long record or unusable extended address
+inline constexpr int kHexEndOfFile = 1;       // the end-of-file record: nothing after it is read
 
 inline constexpr int kHexMaxDataBytes = 65;
 inline constexpr int64_t kHexWindowEnd = 49152;  // first address that is not loaded (0xC000)
@@ -26,13 +27,15 @@ class HexLoader {
 public:
     HexLoader(SwitchState& st, Dialogs& dialogs) : st_(st), dialogs_(dialogs) {}
 
-    // Builds SoftwareImage and BlockMap from the file. False, with image and map cleared, when
-    // the file cannot be read or a line is faulty; the user has then been told with the
-    // "File Error" box.
+    // Builds SoftwareImage and BlockMap from the file. Lines may end with CR, LF or CR LF; blank
+    // lines are skipped; reading stops at the end-of-file record, which the file must have (a
+    // file without one is incomplete). False, with image and map cleared, when the file cannot
+    // be read, a line is faulty or the end record is missing; the user has then been told with
+    // the "File Error" box.
     bool LoadHexFile(const std::string& path);
 
-    // One record: kHexLineOk (also for lines that do not start with ":"), kHexChecksumError or
-    // kHexBadRecord.
+    // One record: kHexLineOk (also for lines that do not start with ":"), kHexEndOfFile,
+    // kHexChecksumError or kHexBadRecord.
     int ParseHexLine(const std::string& line);
 
     void ClearImage();

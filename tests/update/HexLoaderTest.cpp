@@ -109,24 +109,93 @@ TEST_F(HexLoaderTest, ExtendedAddressMovesLaterRecordsOutOfTheWindow) {
 }
 
 TEST_F(HexLoaderTest, HighestExtendedAddressDropsEverythingWithoutOverflow) {
-    ASSERT_TRUE(Load(Record(4, 0, {0x7F, 0xFF}) + "\n" + Record(0, 0xFFF0, Bytes(16, 0)) + "\n"));
+    ASSERT_TRUE(Load(Record(4, 0, {0x7F, 0xFF}) + "\n" + Record(0, 0xFFF0, Bytes(16, 0)) + "\n" +
+                     kEof + "\n"));
     ExpectImage(*st, {});
 }
 
 TEST_F(HexLoaderTest, NoDataAtZeroStillGetsTheJump) {
-    ASSERT_TRUE(Load(Record(0, 0x2000, Bytes(4, 5)) + "\n"));
+    ASSERT_TRUE(Load(Record(0, 0x2000, Bytes(4, 5)) + "\n" + kEof + "\n"));
     ExpectImage(*st, At(0x2000, Bytes(4, 5)));
     for (int i = 0; i < 4; ++i) EXPECT_EQ(st->SoftwareImage[764][static_cast<size_t>(60 + i)], 255);
     EXPECT_EQ(st->BlockMap[0], 0);  // block 0 is not sent
 }
 
-TEST_F(HexLoaderTest, OtherLinesSkippedAndEmptyLineEndsReading) {
+TEST_F(HexLoaderTest, OtherLinesSkippedAndTheEndRecordEndsReading) {
     const auto a = Bytes(16, 40), b = Bytes(16, 80);
     std::string text = "just a comment\r\n" + Record(3, 0, {0, 0, 0, 0}) + "\r\n" +
-                       Record(0, 0x40, a) + "  trailing text\r\n" + kEof + "\r\n" +
-                       Record(5, 0, {0, 0, 1, 0}) + "\r\n\r\n" + Record(0, 0x80, b) + "\r\n";
+                       Record(0, 0x40, a) + "  trailing text\r\n" + Record(5, 0, {0, 0, 1, 0}) +
+                       "\r\n" + kEof + "\r\n" + Record(0, 0x80, b) + "\r\nnot a record: ZZ\r\n";
     ASSERT_TRUE(Load(text));
+    EXPECT_TRUE(dialogs.boxes.empty());
     ExpectImage(*st, At(0x40, a));
+}
+
+// Old tools end lines with CR alone; copies mix the conventions; blank lines do not end the file.
+TEST_F(HexLoaderTest, AnyLineEndAndBlankLines) {
+    const auto a = Bytes(16, 1), b = Bytes(16, 2), c = Bytes(16, 3);
+    const Memory all = [&] {
+        Memory m = At(0x40, a);
+        m.merge(At(0x2000, b));
+        m.merge(At(0xBF00, c));
+        return m;
+    }();
+    const std::string ra = Record(0, 0x40, a), rb = Record(0, 0x2000, b), rc = Record(0, 0xBF00, c);
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"CR", ra + "\r" + rb + "\r" + rc + "\r" + kEof + "\r"},
+        {"LF", ra + "\n" + rb + "\n" + rc + "\n" + kEof},
+        {"CRLF", ra + "\r\n" + rb + "\r\n" + rc + "\r\n" + kEof + "\r\n"},
+        {"mixed", ra + "\r" + rb + "\n" + rc + "\r\n" + kEof + "\n"},
+        {"blank lines", "\r\n" + ra + "\r\n\r\n" + rb + "\n\n\n" + rc + "\r\r" + kEof + "\r\n\r\n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        dialogs.boxes.clear();
+        ASSERT_TRUE(Load(k.text));
+        EXPECT_TRUE(dialogs.boxes.empty());
+        ExpectImage(*st, all);
+    }
+    // Line numbers in messages count every line of the file, blank ones and CR-only ends too.
+    std::string bad = rb;
+    bad.back() = bad.back() == '0' ? '1' : '0';
+    EXPECT_FALSE(Load(ra + "\r\r" + bad + "\r" + kEof + "\r"));
+    ExpectFileError(3);
+    ExpectCleared();
+}
+
+// A file cut short (no end record) would download part of the software: it is refused whole.
+TEST_F(HexLoaderTest, FileWithoutEndRecordIsRefused) {
+    const auto a = Bytes(16, 1);
+    const std::string full = Record(0, 0x40, a) + "\r\n" + Record(0, 0x80, a) + "\r\n" + kEof;
+    const std::string incomplete =
+        "5183test.hex is incomplete: its end-of-file record is missing\r"
+        "Software Download will be aborted!";
+    struct Case {
+        std::string text, box;
+    } cases[] = {
+        {"", incomplete},
+        {"\r\n\r\n", incomplete},
+        {Record(0, 0x40, a) + "\r\n", incomplete},
+        {full.substr(0, full.size() - kEof.size()), incomplete},
+        {full.substr(0, full.size() - kEof.size() - 2), incomplete},  // cut in the line end
+        // The end record itself cut short is a damaged line.
+        {Record(0, 0x40, a) + "\r\n:00000001",
+         "Error in file at Line 2\rSoftware Download will be aborted!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(Load(Record(0, 0, a) + "\n" + kEof));  // something to clear
+        dialogs.boxes.clear();
+        EXPECT_FALSE(Load(c.text));
+        ExpectCleared();
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_EQ(dialogs.boxes[0].text, c.box);
+        EXPECT_EQ(dialogs.boxes[0].title, "File Error");
+        EXPECT_EQ(dialogs.boxes[0].icon, Icon::Critical);
+    }
 }
 
 TEST_F(HexLoaderTest, FirstLineChecksumError) {
@@ -147,7 +216,7 @@ TEST_F(HexLoaderTest, LaterErrorClearsWhatWasAlreadyLoaded) {
     ExpectCleared();
     // The next good file loads normally.
     dialogs.boxes.clear();
-    ASSERT_TRUE(Load(Record(0, 0x100, Bytes(2, 0)) + "\n"));
+    ASSERT_TRUE(Load(Record(0, 0x100, Bytes(2, 0)) + "\n" + kEof + "\n"));
     ExpectImage(*st, At(0x100, Bytes(2, 0)));
 }
 
@@ -183,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(HexLoaderTest, SixtyFiveDataBytesAreAllowed) {
     const auto data = Bytes(65, 17);
-    ASSERT_TRUE(Load(Record(0, 0x1000, data) + "\n"));
+    ASSERT_TRUE(Load(Record(0, 0x1000, data) + "\n" + kEof));
     ExpectImage(*st, At(0x1000, data));
 }
 
@@ -208,13 +277,13 @@ TEST_F(HexLoaderTest, GarbledLineShowsOneHexMessageNotOnePerByte) {
 TEST_F(HexLoaderTest, LowerCaseDigitsAreRead) {
     std::string line = Record(0, 0xAB0, {0xAB, 0xCD, 0xEF});
     for (char& c : line) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    ASSERT_TRUE(Load(line + "\n"));
+    ASSERT_TRUE(Load(line + "\n" + kEof + "\n"));
     ExpectImage(*st, At(0xAB0, {0xAB, 0xCD, 0xEF}));
 }
 
 TEST_F(HexLoaderTest, UnreadableFileFailsCleared) {
     // Leave something behind first, so clearing shows.
-    ASSERT_TRUE(Load(Record(0, 0, Bytes(16, 1)) + "\n"));
+    ASSERT_TRUE(Load(Record(0, 0, Bytes(16, 1)) + "\n" + kEof + "\n"));
     EXPECT_FALSE(loader.LoadHexFile(dir.File("missing.hex")));
     ExpectCleared();
     ASSERT_EQ(dialogs.boxes.size(), 1u);
@@ -224,8 +293,8 @@ TEST_F(HexLoaderTest, UnreadableFileFailsCleared) {
     ExpectCleared();
 }
 
-TEST_F(HexLoaderTest, EmptyFileLoadsOnlyTheRedirection) {
-    ASSERT_TRUE(Load(""));
+TEST_F(HexLoaderTest, EndRecordAloneLoadsOnlyTheRedirection) {
+    ASSERT_TRUE(Load(kEof + "\r\n"));
     ExpectImage(*st, {});
 }
 
