@@ -85,6 +85,11 @@ void FrmDownload::Command1_Click() {
     hide();
 }
 
+void FrmDownload::CloseFinished() {
+    Timer1->stop();
+    Command1_Click();
+}
+
 // The user closing the window from its frame or with Escape: refused while the exchange runs
 // ("OK" is disabled). Any accepted close does what "OK" does, so polling always resumes. A close
 // asked by the program itself (leaving the application) is never refused.

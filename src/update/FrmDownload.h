@@ -36,6 +36,8 @@ public:
 
     void Timer1_Timer();
     void Command1_Click();
+    // Closes the window of a finished exchange as "OK" does, whether or not "OK" is enabled yet.
+    void CloseFinished();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -3,11 +3,13 @@
 
 #include <utility>
 
+#include "link/Comms.h"
 #include "update/FrmDownload.h"
 #include "update/HexLoader.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 namespace sw {
 
@@ -26,6 +28,9 @@ bool UpdateFlow::Run() {
         showStatus_("SOFTWARE DOWNLOAD ALREADY IN PROGRESS");
         return false;
     }
+    // The window of a finished exchange may still wait for its "OK" (the link's watchdog is off
+    // until then): close it as "OK" does, so that the link polls again whatever follows.
+    if (download_.isVisible() || download_.Timer1->isActive()) download_.CloseFinished();
 
     FileChoice file =
         dialogs_.OpenFile("Select file to download to the chip", "*.hex", "5183*.hex");
@@ -57,6 +62,8 @@ bool UpdateFlow::Run() {
         QString::fromStdString("Downloading " + file.title + " to the switch,\nPlease wait!"));
     download_.Label2->clear();
     download_.Command1->setEnabled(false);
+    // The exchange relies on the watchdog to repeat what the loader does not answer.
+    comms_.SetTimer1Enabled(true);
     st_.CommsStep = 100;
     return true;
 }

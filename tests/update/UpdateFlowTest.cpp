@@ -195,6 +195,48 @@ TEST_F(UpdateFlowTest, ClosingAfterTheEndResumesPolling) {
     EXPECT_TRUE(comms.Timer1Enabled());
 }
 
+// A new update started while the window of the last one still waits for its "OK" (before or
+// after the window's timer enabled it): the old window is closed as "OK" does, so the link never
+// stays stopped, whether the new update starts or is given up.
+TEST_F(UpdateFlowTest, SecondUpdateBeforeOkNeverLeavesTheLinkStopped) {
+    auto finishExchange = [&](bool okEnabled) {
+        // What the link does when an exchange ends.
+        st->CommsStep = 0;
+        comms.SetTimer1Enabled(false);
+        download.Timer1->start();
+        if (okEnabled) download.Timer1_Timer();
+    };
+    for (bool okEnabled : {false, true}) {
+        SCOPED_TRACE(okEnabled ? "OK enabled" : "OK not yet enabled");
+        Choose(GoodFile("5183v1.hex"), "5183v1.hex");
+        ASSERT_TRUE(flow.Run());
+        finishExchange(okEnabled);
+
+        // A second update goes ahead with a running link and a window that will enable "OK".
+        Choose(GoodFile("5183v2.hex"), "5183v2.hex");
+        ASSERT_TRUE(flow.Run());
+        EXPECT_EQ(st->CommsStep, 100);
+        EXPECT_TRUE(comms.Timer1Enabled());
+        EXPECT_TRUE(download.isVisible());
+        EXPECT_FALSE(download.Command1->isEnabled());
+        EXPECT_FALSE(download.Timer1->isActive()) << "the old timer would enable OK mid-exchange";
+        finishExchange(true);
+        download.Command1->click();
+        EXPECT_TRUE(comms.Timer1Enabled());
+
+        // An update given up after the old window was closed leaves the link polling.
+        Choose(GoodFile("5183v3.hex"), "5183v3.hex");
+        ASSERT_TRUE(flow.Run());
+        finishExchange(okEnabled);
+        dialogs.answers.push_back(Answer::No);
+        Choose(GoodFile("5183v4.hex"), "5183v4.hex");
+        EXPECT_FALSE(flow.Run());
+        EXPECT_TRUE(comms.Timer1Enabled());
+        EXPECT_FALSE(download.isVisible());
+        EXPECT_EQ(st->CommsStep, 0);
+    }
+}
+
 TEST_F(UpdateFlowTest, ProgressCountsEveryMarkedBlock) {
     st->BlockMap[0] = 0xFFFF;
     st->BlockMap[47] = 0x1001;
