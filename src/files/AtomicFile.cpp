@@ -21,6 +21,19 @@ std::string RandomSuffix() {
     return s;
 }
 
+// Overwrites the existing file, then cuts it to the new length. Not safe against a crash in the
+// middle, so only for when no temporary file can be made.
+int WriteInPlace(const fs::path& target, const std::string& bytes) {
+    std::FILE* out = std::fopen(target.string().c_str(), "r+b");
+    if (!out) return kFileAccessError;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    ok = std::fflush(out) == 0 && ok;
+    ok = std::fclose(out) == 0 && ok;
+    std::error_code ec;
+    if (ok) fs::resize_file(target, bytes.size(), ec);
+    return ok && !ec ? 0 : kFileAccessError;
+}
+
 }  // namespace
 
 int ReplaceFileContents(const std::string& path, const std::string& bytes) {
@@ -54,7 +67,9 @@ int ReplaceFileContents(const std::string& path, const std::string& bytes) {
         temp = dir / ("." + target.filename().string() + "." + RandomSuffix() + ".tmp");
         out = std::fopen(temp.string().c_str(), "wbx");
     }
-    if (!out) return kFileAccessError;
+    // A folder where the user may change the file but not create one beside it: write the file
+    // itself, as an editor would.
+    if (!out) return existed ? WriteInPlace(target, bytes) : kFileAccessError;
 
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     ok = std::fflush(out) == 0 && ok;

@@ -2,8 +2,13 @@
 
 #include <array>
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "files/SettingsFile.h"
 #include "files/TempDir.h"
@@ -207,6 +212,78 @@ TEST_F(SaveSettingsTest, UnwritableTargetIsReportedNotSaved) {
     ASSERT_EQ(status.statuses.size(), 1u);
     EXPECT_EQ(status.statuses[0], "X.CSV COULD NOT BE SAVED");
     EXPECT_EQ(EntriesIn(dir.Path()), 0u);
+}
+
+// Runs `body` as a user who may change files in `folder` but not create any there: the folder
+// is made read-only, and as root (who ignores that) `body` runs in a child process that gives
+// up its rights first. Returns what `body` returned, or -1 when it could not run.
+int WithoutCreateRights(const std::filesystem::path& folder, const std::function<int()>& body) {
+    namespace fs = std::filesystem;
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+    // The folder must really refuse a new file, or the test would show nothing.
+    auto run = [&] {
+        std::FILE* probe = std::fopen((folder / "probe").c_str(), "wx");
+        if (probe) {
+            std::fclose(probe);
+            return 255;
+        }
+        return body();
+    };
+    int result = -1;
+    if (::geteuid() != 0) {
+        result = run();
+        if (result == 255) result = -1;
+    } else {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            constexpr uid_t kNobody = 65534;
+            if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(255);
+            ::_exit(run());
+        }
+        int status = 0;
+        if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+            WEXITSTATUS(status) != 255)
+            result = WEXITSTATUS(status);
+    }
+    fs::permissions(folder, fs::perms::owner_all);
+    return result;
+}
+
+// In a folder where no file can be created, an existing file the user may change is written in
+// place; a file that may not be changed, or a new one, still cannot be saved.
+TEST_F(SaveSettingsTest, FolderWithoutCreateRightsWritesTheFileInPlace) {
+    namespace fs = std::filesystem;
+    const std::string changeable = dir.File("changeable.csv"), locked = dir.File("locked.csv");
+    const std::string old(10000, 'x');  // longer than the new contents
+    WriteBytes(changeable, old);
+    WriteBytes(locked, old);
+    fs::permissions(changeable, fs::perms::owner_read | fs::perms::owner_write |
+                                    fs::perms::group_read | fs::perms::group_write |
+                                    fs::perms::others_read | fs::perms::others_write);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    struct Case {
+        std::string title, status;
+    } cases[] = {{"changeable.csv", "CHANGEABLE.CSV HAS BEEN SAVED"},
+                 {"locked.csv", "LOCKED.CSV COULD NOT BE SAVED"},
+                 {"new.csv", "NEW.CSV COULD NOT BE SAVED"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        dialogs.files.push_back(Chosen(dir.File(c.title), c.title));
+        status.statuses.clear();
+        const int result = WithoutCreateRights(dir.Path(), [&] {
+            Save();
+            return status.statuses == std::vector<std::string>{c.status} ? 0 : 1;
+        });
+        EXPECT_EQ(result, 0) << "expected only " << c.status;
+        dialogs.files.clear();
+    }
+    EXPECT_EQ(ReadBytes(changeable), SettingsFileText(st));
+    EXPECT_EQ(ReadBytes(locked), old);
+    EXPECT_FALSE(fs::exists(dir.File("new.csv")));
+    EXPECT_EQ(EntriesIn(dir.Path()), 2u) << "no temporary file left behind";
 }
 
 // ---- reading back ----
