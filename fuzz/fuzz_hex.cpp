@@ -5,7 +5,8 @@
 //   1: the same, but every line that starts with ":" and holds hexadecimal digits gets the
 //      checksum its own digits call for, so the fuzzer reaches the record handling behind it;
 //   2: the bytes describe records (type, address, data); they are written as a well-formed
-//      file and the loaded image is compared with the program memory they describe.
+//      file (ending with the end record, then anything) and the loaded image is compared with
+//      the program memory they describe.
 //
 // Always: a rejected file leaves no partial image (every block as after clearing, no block
 // marked) and was reported with the "File Error" box; an accepted file gives 69-byte block
@@ -125,8 +126,8 @@ std::string DescribedFile(FuzzedDataProvider& in, std::map<int64_t, int>& memory
             const int lo = in.ConsumeIntegralInRange(0, 3) == 0 ? in.ConsumeIntegral<uint8_t>() : 0;
             text += Record(4, 0, {hi, lo}) + "\r\n";
             upper = int64_t{hi} * 16777216 + int64_t{lo} * 65536;
-        } else if (kind == 1) {  // records that change nothing (end of file, start addresses)
-            static const int kOther[] = {1, 2, 3, 5};
+        } else if (kind == 1) {  // records that change nothing (segment and start addresses)
+            static const int kOther[] = {2, 3, 5};
             std::vector<int> data(in.ConsumeIntegralInRange(0, 4), 0);
             for (int& d : data) d = in.ConsumeIntegral<uint8_t>();
             text +=
@@ -136,11 +137,16 @@ std::string DescribedFile(FuzzedDataProvider& in, std::map<int64_t, int>& memory
                                                  : in.ConsumeIntegral<uint16_t>();
             std::vector<int> data(in.ConsumeIntegralInRange(0, 65), 0);
             for (int& d : data) d = in.ConsumeIntegral<uint8_t>();
-            text += Record(0, address, data) + (in.ConsumeBool() ? "\r\n" : "\n");
+            static const char* const kLineEnds[] = {"\r\n", "\n", "\r", "\r\n\r\n"};
+            text += Record(0, address, data) + in.PickValueInArray(kLineEnds);
             for (size_t k = 0; k < data.size(); ++k)
                 memory[upper + address + static_cast<int64_t>(k)] = data[k];
         }
     }
+    // The end record, then what follows it in some files (never read): more records, any text.
+    text += Record(1, 0, {}) + (in.ConsumeBool() ? "\r\n" : "\r");
+    if (in.ConsumeBool()) text += Record(0, 0, {1, 2, 3, 4}) + "\r\n";
+    text += in.ConsumeRemainingBytesAsString();
     return text;
 }
 
