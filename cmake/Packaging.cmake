@@ -16,6 +16,9 @@ set(SWITCH_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/switchconfig)
 
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/packaging/switchconfig-launch DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${SWITCH_MANUAL_PDF} DESTINATION ${SWITCH_DOC_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/debian/copyright ${SWITCH_CHANGELOG_GZ}
+        DESTINATION ${SWITCH_DOC_DIR})
+install(FILES ${SWITCH_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/switchconfig.desktop
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 foreach(size ${SWITCH_ICON_SIZES})
@@ -28,15 +31,23 @@ set(CPACK_PACKAGE_NAME switchconfig)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "switchconfig")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Configuration and monitoring tool for the 5183-ET Managed Switch")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Configures and monitors the five-port 5183-ET Managed Switch over its RS-232 management port: "
-    "port, VLAN, rate limit, mirroring and static MAC settings, MIB counters, learned MAC addresses, "
-    "settings files and controller software updates. Includes switchsim, a simulator of the "
-    "switch controller, and the user manual.")
+# The extended description, below the summary line: paragraphs of plain lines (one CMake
+# string: a list would come out joined by ";").
+string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "switchconfig configures and monitors the five-port 5183-ET Managed Switch\n"
+    "over its RS-232 management port: port, VLAN, rate limit, mirroring and\n"
+    "static MAC settings, MIB counters, learned MAC addresses, settings files\n"
+    "and controller software updates.\n"
+    "\n"
+    "The package also holds switchsim, a simulator of the switch controller,\n"
+    "the starter switchconfig-launch and the user manual.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "switchconfig maintainers <switchconfig@localhost>")
+set(SWITCH_PACKAGE_MAINTAINER
+    "switchconfig maintainers <maintainers@users.noreply.c-seed-74086438.example>"
+    CACHE STRING "Maintainer field of the Debian package")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${SWITCH_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The Qt 6 runtime the programs link against, and the platform plugins a desktop session
@@ -46,4 +57,6 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
 # The IEEE registry lists name the vendors of MAC addresses; without them no vendors are shown.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ieee-data")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "pdf-viewer")
+# Control files with the permissions and checksums Debian expects.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

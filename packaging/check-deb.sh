@@ -3,7 +3,9 @@
 #   - cpack builds it (into a scratch folder; the build folder is only read);
 #   - it depends on the Qt runtime packages, and every shared library the programs load comes
 #     from a package it depends on (directly or through one of those);
-#   - it holds the programs, the starter, the manual, the desktop entry and the icons;
+#   - lintian finds no error and no warning in it;
+#   - it holds the programs, the starter, the manual, the desktop entry, the icons, the
+#     copyright file, the change log and a manual page for every program;
 #   - the starter makes the working folder, a first settings.ini and the manual link, and keeps
 #     what the user has there;
 #   - unpacked into a scratch root, the packaged starter brings the packaged program up
@@ -11,7 +13,8 @@
 #     must still be running after a few seconds and end cleanly on SIGTERM.
 #
 # Usage: packaging/check-deb.sh BUILD_DIR
-# The build folder must be configured and built (switchconfig, switchsim, manual, icons).
+# The build folder must be configured and built (switchconfig, switchsim, manual, icons,
+# manpages).
 set -euo pipefail
 
 [ $# -eq 1 ] || { echo "usage: $0 BUILD_DIR" >&2; exit 2; }
@@ -41,7 +44,19 @@ deb=$(find "$tmp/pkg" -maxdepth 1 -name '*.deb' | awk 'NR == 1')
 [ -n "$deb" ] || fail "cpack made no .deb"
 echo "package: $(basename "$deb")"
 
-# 2. Dependencies.
+# 2. Debian's own package checks: any error or warning fails.
+if command -v lintian >/dev/null; then
+    if ! lintian --fail-on error,warning --no-tag-display-limit "$deb" >"$tmp/lintian.log" 2>&1; then
+        cat "$tmp/lintian.log" >&2
+        fail "lintian reports errors or warnings"
+    fi
+    grep -E '^[EW]: ' "$tmp/lintian.log" >&2 && fail "lintian reports errors or warnings"
+    echo "lintian: no errors, no warnings"
+else
+    fail "lintian is not installed"
+fi
+
+# 3. Dependencies.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 names=$(tr ',' '\n' <<<"$depends" | sed -e 's/(.*)//' -e 's/|.*//' -e 's/ //g' | grep -v '^$')
@@ -57,7 +72,8 @@ for p in $names; do
     more=$(dpkg-query -W -f='${Depends}\n' "$p" 2>/dev/null | tr ',' '\n' | sed -e 's/(.*)//' -e 's/|.*//' -e 's/ //g' -e 's/:any$//' || true)
     covered=$(printf '%s\n%s\n' "$covered" "$more")
 done
-for exe in switchconfig switchsim; do
+for exe in $(cd "$tmp/root/usr/bin" && ls); do
+    head -c 4 "$tmp/root/usr/bin/$exe" | grep -q 'ELF' || continue
     for lib in $(objdump -p "$tmp/root/usr/bin/$exe" | awk '/NEEDED/ {print $2}'); do
         path=$(ldconfig -p | awk -v l="$lib" '$1 == l && !found {found = $NF} END {print found}')
         [ -n "$path" ] || fail "$exe needs $lib, which this machine does not have"
@@ -69,14 +85,21 @@ for exe in switchconfig switchsim; do
 done
 echo "every library the programs load comes from a dependency"
 
-# 3. Contents.
+# 4. Contents.
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for f in ./usr/bin/switchconfig ./usr/bin/switchsim ./usr/bin/switchconfig-launch \
     ./usr/share/doc/switchconfig/5183.pdf ./usr/share/applications/switchconfig.desktop \
-    ./usr/share/icons/hicolor/48x48/apps/switchconfig.png ./usr/share/icons/hicolor/256x256/apps/switchconfig.png; do
+    ./usr/share/icons/hicolor/48x48/apps/switchconfig.png ./usr/share/icons/hicolor/256x256/apps/switchconfig.png \
+    ./usr/share/doc/switchconfig/copyright ./usr/share/doc/switchconfig/changelog.gz; do
     grep -qx "$f" <<<"$contents" || fail "the package lacks $f"
 done
 [ -x "$tmp/root/usr/bin/switchconfig-launch" ] || fail "the starter is not executable"
+# Every program has its manual page, and the page describes the program's options.
+for exe in $(dpkg-deb -c "$deb" | awk '{print $6}' | sed -n 's|^\./usr/bin/||p'); do
+    page=$tmp/root/usr/share/man/man1/$exe.1.gz
+    [ -f "$page" ] || fail "no manual page for $exe"
+    zcat "$page" | grep -q -- 'help' || fail "the manual page of $exe does not list its options"
+done
 if command -v pdfinfo >/dev/null; then
     pages=$(pdfinfo "$tmp/root/usr/share/doc/switchconfig/5183.pdf" | awk '/^Pages:/ {print $2}')
     [ "${pages:-0}" -gt 0 ] || fail "the packaged manual has no pages"
@@ -89,7 +112,7 @@ grep -qx 'Exec=switchconfig-launch' "$tmp/root/usr/share/applications/switchconf
     fail "the desktop entry does not start the starter"
 echo "contents complete"
 
-# 4. The starter on its own, with a stand-in program that reports where and how it was started.
+# 5. The starter on its own, with a stand-in program that reports where and how it was started.
 fake=$tmp/fake
 mkdir -p "$fake/bin" "$fake/share/doc/switchconfig" "$fake/home"
 cp "$tmp/root/usr/bin/switchconfig-launch" "$fake/bin/"
@@ -117,7 +140,7 @@ out=$(HOME=$fake/home SWITCHCONFIG_DIR="$fake/other place" "$fake/bin/switchconf
 [ "$out" = "ran in $fake/other place with " ] || fail "starter ignored SWITCHCONFIG_DIR: $out"
 echo "starter: working folder, first settings.ini, manual link, user files kept"
 
-# 5. Start the packaged program from the packaged starter, beside the packaged simulator.
+# 6. Start the packaged program from the packaged starter, beside the packaged simulator.
 home=$tmp/home
 work=$home/5183
 mkdir -p "$work"

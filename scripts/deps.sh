@@ -22,6 +22,8 @@ BUILD_PACKAGES+=(fonts-dejavu-core poppler-utils desktop-file-utils)
 # Vendor names of MAC addresses come from the IEEE registry lists; the tests check a lookup on
 # the installed lists.
 BUILD_PACKAGES+=(ieee-data)
+# Manual pages are made at build time from each program's --help; the package check runs lintian.
+BUILD_PACKAGES+=(help2man lintian)
 # What showing the program on a machine without a screen needs.
 SCREEN_PACKAGES=(xvfb xauth imagemagick fonts-dejavu-core)
 # The locale sources: tests build a locale with a decimal comma to check that numbers are read

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "SimServer.h"
+#include "state/ProgramVersion.h"
 
 namespace {
 
@@ -24,17 +25,11 @@ void OnSignal(int) {
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::string(argv[1]) == "--help") {
-        std::cout
-            << sw::sim::kUsage
-            << "commands on standard input: silent on|off, drop P, corrupt P, burst-gap MS,\n"
-               "  refuse-writes CODE|off, loader-refuse on|off, loader-silent on|off, pace "
-               "on|off,\n"
-               "  turnaround MS, errors PORT RATE, dump, set REG VALUE, stats, mode, reopen,\n"
-               "  quit\n"
-               "--errors PORT:RATE and errors PORT RATE: port PORT (1 to 5) receives RATE\n"
-               "  damaged frames a second while it carries traffic (CRC errors, with\n"
-               "  alignment and symbol errors and fragments at a quarter of that); 0 stops\n"
-               "  them.\n";
+        std::cout << sw::sim::kHelp;
+        return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::cout << sw::VersionText("switchsim");
         return 0;
     }
     std::string error;

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QStyleFactory>
+#include <cstring>
+#include <iostream>
 #include <memory>
 
 #include "app/Artwork.h"
@@ -12,8 +14,53 @@
 #include "platform/QtDialogs.h"
 #include "platform/QtSerialPort.h"
 #include "platform/QtShell.h"
+#include "state/ProgramVersion.h"
+
+namespace {
+
+const char kHelp[] =
+    "Usage: switchconfig [QT-OPTION]...\n"
+    "Configure and monitor a 5183-ET Managed Switch over its RS-232 management port.\n"
+    "\n"
+    "The program polls the switch continuously and shows its identity, running state, settings\n"
+    "checksums, link states and loads; with the password it edits and sends or saves the\n"
+    "general and port settings, 802.1Q VLANs, rate limits, mirroring and static MAC addresses;\n"
+    "it shows MIB counters and learned MAC addresses, keeps settings in CSV files and replaces\n"
+    "the controller's software from an Intel HEX file.\n"
+    "\n"
+    "It works in the folder it is started from (switchconfig-launch starts it in ~/5183).\n"
+    "Port number N opens the device or link named comN in that folder when there is one,\n"
+    "otherwise /dev/ttyS<N-1>.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help             display this help and exit\n"
+    "      --version          output version information and exit\n"
+    "  -platform NAME         Qt platform plugin (offscreen runs without a screen)\n"
+    "\n"
+    "Other options of the Qt toolkit (-style, -geometry, ...) are passed to it.\n"
+    "\n"
+    "Files:\n"
+    "  settings.ini           the port number, as the line \"CommPort =N\"\n"
+    "  comN                   a link to the serial device of port N, for example\n"
+    "                         ln -s /dev/ttyUSB0 com1\n"
+    "  5183.pdf               the user manual that Help opens\n"
+    "\n"
+    "Serial devices need membership of their group: sudo usermod -aG dialout $USER.\n";
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
+    // Answered before the toolkit starts, so they need no screen.
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
+            std::cout << kHelp;
+            return 0;
+        }
+        if (!std::strcmp(argv[i], "--version")) {
+            std::cout << sw::VersionText("switchconfig");
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName("switchconfig");
     QApplication::setStyle(QStyleFactory::create("Fusion"));
