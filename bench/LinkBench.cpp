@@ -152,7 +152,6 @@ int main(int argc, char** argv) {
     if (!sim.Ready()) return Fail(sim.Error().c_str());
 
     SwitchState st;
-    BuildCrcTables(st);
     SystemClock clock;
     BenchHost host(st);
     QtSerialPort serial(sim.folder());

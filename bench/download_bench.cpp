@@ -141,7 +141,6 @@ int main(int argc, char** argv) {
 
     // Random program bytes over the whole window, loaded as the update does it.
     SwitchState st;
-    BuildCrcTables(st);
     NoDialogs dialogs;
     HexLoader loader(st, dialogs);
     std::mt19937 random(5183);

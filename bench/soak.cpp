@@ -106,7 +106,6 @@ class CountingPort : public ForwardingPort {
 public:
     CountingPort(SerialPort& inner, SoakHost& host) : ForwardingPort(inner), host_(host) {
         auto crc = std::make_unique<SwitchState>();
-        BuildCrcTables(*crc);
         for (int s = 0; s <= 10; ++s) polls_.push_back(WithCrc(*crc, PollMessage(s, 0)));
     }
     long writes = 0, bytesOut = 0, bytesIn = 0;
@@ -202,7 +201,6 @@ int main(int argc, char** argv) {
     if (!sim.Ready()) return Fail(1, sim.Error());
 
     SwitchState st;
-    BuildCrcTables(st);
     SystemClock clock;
     SoakHost host(st);
     QtSerialPort serial(sim.folder());

@@ -10,7 +10,6 @@
 #include "app/Artwork.h"
 #include "app/MainWindow.h"
 #include "files/SettingsIni.h"
-#include "link/Crc.h"
 #include "state/Bits.h"
 
 namespace sw {
@@ -95,7 +94,6 @@ void frmStartup::Form_Load() {
 int frmStartup::RunSequence() {
     const AppServices& s = main_.Services();
     SwitchState& st = s.st;
-    BuildCrcTables(st);
     start_ = s.clock.Now();
     st.AppPath = QDir::currentPath().toStdString();
     // The link is loaded whatever happens to settings.ini, so that a port chosen later works fully.

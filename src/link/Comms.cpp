@@ -4,6 +4,7 @@
 
 #include "link/Crc.h"
 #include "link/Messages.h"
+#include "link/Protocol.h"
 #include "state/Bits.h"
 
 namespace sw {
@@ -31,7 +32,7 @@ frmComms::frmComms(SwitchState& st, SerialPort& port, Clock& clock, LinkHost& ho
 frmComms::~frmComms() { port_.SetReceiveHandler({}); }
 
 void frmComms::Form_Load() {
-    st_.RequestedStep = 0;
+    st_.RequestedStep = step::kSettingsFirst;
     timer3_.start();
 }
 
@@ -46,7 +47,7 @@ bool frmComms::Timer1Enabled() const { return timer1_.isActive(); }
 
 bool frmComms::Timer2Running() const { return timer2_.isActive(); }
 
-bool frmComms::InDownload() const { return st_.CommsStep >= 100 && st_.CommsStep <= 102; }
+bool frmComms::InDownload() const { return IsDownloadStep(st_.CommsStep); }
 
 void frmComms::TakeRxBuffer(std::string& message) {
     message.swap(st_.RxBuffer);

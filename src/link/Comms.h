@@ -10,6 +10,7 @@
 
 #include "link/LinkHost.h"
 #include "link/LinkMessage.h"
+#include "link/Protocol.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
 #include "state/SwitchState.h"
@@ -96,7 +97,7 @@ private:
     size_t overlongLength_ = 0;   // its length on the line
     // Per poll read (steps 0 to 10, then 15): the exception code last reported on the status
     // line for it, -1 while its reads are answered.
-    std::array<int, 12> refusedReadShown_;
+    std::array<int, step::kTotals + 2> refusedReadShown_;
 };
 
 }  // namespace sw

@@ -6,13 +6,8 @@
 namespace sw {
 
 void BuildCrcTables(SwitchState& st) {
-    for (int i = 0; i < 256; ++i) {
-        uint16_t crc = static_cast<uint16_t>(i);
-        for (int b = 0; b < 8; ++b)
-            crc = (crc & 1) ? static_cast<uint16_t>((crc >> 1) ^ 0xA001) : crc >> 1;
-        st.CrcTableLow[i] = static_cast<uint8_t>(crc & 0xFF);
-        st.CrcTableHigh[i] = static_cast<uint8_t>(crc >> 8);
-    }
+    st.CrcTableLow = kCrcTableLow;
+    st.CrcTableHigh = kCrcTableHigh;
 }
 
 namespace {

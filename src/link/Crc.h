@@ -7,6 +7,8 @@
 
 namespace sw {
 
+// Puts the tables back as they are built (a SwitchState holds them from its construction; no
+// one needs to call this before using the link).
 void BuildCrcTables(SwitchState& st);
 // CRC of the first `length` bytes of `message`, left in TxCrcLow (sent first) and TxCrcHigh.
 void complete_crc_tx(SwitchState& st, const std::string& message, long length);

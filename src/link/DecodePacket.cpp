@@ -2,6 +2,8 @@
 // dynamic MAC table, write acknowledgements. Every decoded message sends the next one.
 #include "link/Comms.h"
 #include "link/Messages.h"
+#include "state/RegisterMap.h"
+#include "state/UnitName.h"
 #include "state/Bits.h"
 
 namespace sw {
@@ -11,6 +13,7 @@ namespace {
 constexpr double kHalfLimit = 99999999;  // largest value of one half of a counter
 constexpr double kHalfModulus = 100000000;
 constexpr double kCounterSkip = 10000000;  // a single reading this large is not believed
+constexpr int16_t kRefreshesAfterWrite = 15;
 
 void Carry(double& high, double& low) {
     while (low > kHalfLimit) {
@@ -25,29 +28,16 @@ void Carry(double& high, double& low) {
 
 // Whether a reply is long enough to carry what the current step reads from it. A reply that
 // is not is treated as no reply at all: nothing is stored and the request is repeated later.
-bool LongEnough(const std::string& message, int function, const SwitchState& st) {
-    const size_t n = message.size();
-    const bool refusal = n >= 2 && (static_cast<uint8_t>(message[1]) & 0x80);
-    switch (function) {
-        case 3:
-            if (st.CommsStep >= 0 && st.CommsStep <= 10)
-                return n >= static_cast<size_t>(3 + 2 * PollRegisterCount(st.CommsStep) + 2);
-            return true;
-        case 4:
-            if (st.CommsStep == 15) return n >= (st.DynamicMacOffset == 0 ? 7u : 5u);
-            return true;
-        case 16:
-            return n >= (refusal ? 5u : 4u);
-        default:
-            return true;
-    }
+bool LongEnough(const std::string& message, const SwitchState& st) {
+    return message.size() >= MeasureReply(message, st.CommsStep, st.DynamicMacOffset).needed;
 }
 
 // What a message that reached decoding is to the current step.
 LinkVerdict Judge(const std::string& message, int commsStep) {
     const int function = message.size() >= 2 ? static_cast<uint8_t>(message[1]) : -1;
     const int expected = ExpectedFunction(commsStep);
-    if (function == (expected | 0x80) && message.size() >= 3) return LinkVerdict::Exception;
+    if (function == (expected | kExceptionBit) && message.size() >= 3)
+        return LinkVerdict::Exception;
     if (function != expected) return LinkVerdict::Unexpected;
     return LinkVerdict::Reply;
 }
@@ -59,10 +49,12 @@ void frmComms::decode_packet(const std::string& message) {
     if (message.empty() || message.size() > kMaxReplyBytes) return;
 
     const bool download = InDownload();
-    const int function = message.size() >= 2 ? (static_cast<uint8_t>(message[1]) & 127) : -1;
+    const int function =
+        message.size() >= 2 ? (static_cast<uint8_t>(message[1]) & kFunctionMask) : -1;
     // An exception reply to the poll read in progress: the switch is there, but refuses it.
-    const bool refusedRead = !download && message.size() >= 5 &&
-                             (static_cast<uint8_t>(message[1]) & 0x80) && function != 16 &&
+    const bool refusedRead = !download && message.size() >= kExceptionReplyBytes &&
+                             (static_cast<uint8_t>(message[1]) & kExceptionBit) &&
+                             function != kWriteMultipleRegisters &&
                              function == ExpectedFunction(st_.CommsStep);
     if (download) {
         if (!DownloadAnswerExpected()) {
@@ -72,7 +64,7 @@ void frmComms::decode_packet(const std::string& message) {
         Report(false, message, LinkVerdict::LoaderAnswer);
     } else {
         const LinkVerdict verdict = Judge(message, st_.CommsStep);
-        if (!refusedRead && !LongEnough(message, function, st_)) {
+        if (!refusedRead && !LongEnough(message, st_)) {
             Report(false, message,
                    verdict == LinkVerdict::Exception ? verdict : LinkVerdict::TooShort);
             return;
@@ -91,73 +83,73 @@ void frmComms::decode_packet(const std::string& message) {
 
     if (refusedRead) {
         DecodeRefusedRead();
-    } else if (function == 3) {
+    } else if (function == kReadHoldingRegisters) {
         DecodeRead();
-    } else if (function == 4) {
-        if (st_.CommsStep == 15) DecodeDynamicMac(message);
-    } else if (function == 16) {
-        if (st_.CommsStep == 20) DecodeWriteReply();
+    } else if (function == kReadInputRegisters) {
+        if (st_.CommsStep == step::kDynamicMac) DecodeDynamicMac(message);
+    } else if (function == kWriteMultipleRegisters) {
+        if (st_.CommsStep == step::kWrite) DecodeWriteReply();
     }
     if (!st_.FirstReadPending) host_.RefreshDisplay();
     send_packet();
 }
 
 void frmComms::DecodeRead() {
-    auto reg = [this](int i) { return st_.RxBytes[3 + 2 * i] * 256 + st_.RxBytes[4 + 2 * i]; };
-    const int step = st_.CommsStep;
-    switch (step) {
-        case 0:
-            for (int i = 0; i < 125; ++i) st_.SettingsImage[i] = reg(i);
-            break;
-        case 1:
-            for (int i = 0; i < 34; ++i) st_.SettingsImage[125 + i] = reg(i);
-            break;
-        case 2: {
-            std::string name;
-            for (int i = 0; i < 18; ++i) {
-                const int v = reg(i);
-                name.push_back(v <= 32 || v >= 256 ? ' ' : static_cast<char>(v));
-            }
-            const size_t first = name.find_first_not_of(' ');
-            st_.UnitName = first == std::string::npos
-                               ? ""
-                               : name.substr(first, name.find_last_not_of(' ') - first + 1);
+    // Register i of the reply, high byte first.
+    auto value = [this](int i) {
+        return st_.RxBytes[kReadHeaderBytes + 2 * i] * 256 +
+               st_.RxBytes[kReadHeaderBytes + 1 + 2 * i];
+    };
+    const int s = st_.CommsStep;
+    const int registers = PollRegisterCount(s);
+    switch (s) {
+        case step::kSettingsFirst:
+        case step::kSettingsSecond: {
+            const int first =
+                s == step::kSettingsFirst ? 0 : PollRegisterCount(step::kSettingsFirst);
+            for (int i = 0; i < registers; ++i) st_.SettingsImage[first + i] = value(i);
             break;
         }
-        case 3:
-            for (int i = 0; i < 34; ++i) st_.StaticMacImage[i] = reg(i);
+        case step::kUnitName: {
+            int32_t name[reg::kUnitNameCount];
+            for (int i = 0; i < reg::kUnitNameCount; ++i) name[i] = value(i);
+            st_.UnitName = UnitNameFromRegisters(name, reg::kUnitNameCount);
             break;
-        case 4:
-            for (int i = 0; i < 34; ++i) st_.VlanImage[i] = reg(i);
+        }
+        case step::kStaticMac:
+            for (int i = 0; i < registers; ++i) st_.StaticMacImage[i] = value(i);
             break;
-        case 5:
-        case 6:
-        case 7:
-        case 8:
-        case 9:
-            DecodeCounters(step - 5);
+        case step::kVlan:
+            for (int i = 0; i < registers; ++i) st_.VlanImage[i] = value(i);
             break;
-        case 10:
+        case step::kCountersPort1:
+        case step::kCountersPort1 + 1:
+        case step::kCountersPort1 + 2:
+        case step::kCountersPort1 + 3:
+        case step::kCountersPort5:
+            DecodeCounters(s - step::kCountersPort1);
+            break;
+        case step::kTotals:
             DecodeTotals();
             break;
         default:
             return;  // a read reply while no read is in progress stores nothing
     }
-    RefusedReadShown(step) = -1;
-    if (step == 10)
+    RefusedReadShown(s) = -1;
+    if (s == step::kTotals)
         EndPollCycle();
     else
         ++st_.CommsStep;
 }
 
 void frmComms::EndPollCycle() {
-    st_.CommsStep = 0;
+    st_.CommsStep = step::kSettingsFirst;
     if (st_.WarmUpCycles > 0) --st_.WarmUpCycles;
     st_.FirstReadPending = false;
 }
 
 int& frmComms::RefusedReadShown(int step) {
-    const size_t slot = step >= 0 && step <= 10 ? static_cast<size_t>(step) : 11;
+    const size_t slot = IsPollStep(step) ? static_cast<size_t>(step) : step::kTotals + 1;
     return refusedReadShown_[slot];
 }
 
@@ -174,9 +166,9 @@ void frmComms::DecodeRefusedRead() {
                          ", ERROR=" + std::to_string(code));
         shown = code;
     }
-    if (step == 15)
+    if (step == step::kDynamicMac)
         NextDynamicMacBlock();
-    else if (step == 10)
+    else if (step == step::kTotals)
         EndPollCycle();
     else
         ++st_.CommsStep;
@@ -187,17 +179,21 @@ void frmComms::DecodeRefusedRead() {
 void frmComms::DecodeCounters(int portIndex) {
     MibCounterEntry& c = st_.MibCounters[portIndex];
     PortTrafficEntry& traffic = st_.PortTraffic[portIndex];
-    for (int k = 0; k < 32; ++k) {
-        const int j = 3 + 4 * k;
+    for (int k = 0; k < reg::kCounters; ++k) {
+        const int j = kReadHeaderBytes + 4 * k;
         const auto& b = st_.RxBytes;
-        const double v = JoinWords((b[j + 2] & 63) * 256 + b[j + 3], b[j] * 256 + b[j + 1]);
-        const bool valid = b[j + 2] & 64;
+        const int32_t low = b[j] * 256 + b[j + 1];
+        const int32_t high = b[j + 2] * 256 + b[j + 3];
+        const double v = JoinWords(high & reg::kCounterHighMask, low);
+        const bool valid = TestBit(high, reg::kCounterValidBit);
         if (v >= kCounterSkip) continue;
         if (valid) {
             c.Low[k] += v;
             if (st_.WarmUpCycles == 0) {
-                if (k == 0 || k == 1) traffic.RxByteCount += v;
-                if (k == 20 || k == 21) traffic.TxByteCount += v;
+                if (k == reg::kRxLowPriorityBytes || k == reg::kRxHighPriorityBytes)
+                    traffic.RxByteCount += v;
+                if (k == reg::kTxLowPriorityBytes || k == reg::kTxHighPriorityBytes)
+                    traffic.TxByteCount += v;
             }
         }
         Carry(c.High[k], c.Low[k]);
@@ -205,9 +201,10 @@ void frmComms::DecodeCounters(int portIndex) {
 }
 
 void frmComms::DecodeTotals() {
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < reg::kTotalsCount; ++i) {
         TotalEntry& t = st_.MibTotals[i];
-        t.Low += st_.RxBytes[3 + 2 * i] * 256 + st_.RxBytes[4 + 2 * i];
+        t.Low +=
+            st_.RxBytes[kReadHeaderBytes + 2 * i] * 256 + st_.RxBytes[kReadHeaderBytes + 1 + 2 * i];
         Carry(t.High, t.Low);
     }
 }
@@ -216,46 +213,54 @@ void frmComms::DecodeTotals() {
 // table's status word; every entry is four registers.
 void frmComms::DecodeDynamicMac(const std::string& message) {
     const auto& b = st_.RxBytes;
-    size_t e = 3;
+    constexpr int kEntryBytes = 2 * reg::kDynamicMacEntrySize;
+    size_t e = kReadHeaderBytes;
     if (st_.DynamicMacOffset == 0) {
-        const int w = b[3] * 256 + b[4];
-        st_.DynamicMacCount = (w & 0x1000) ? 0 : (w & 4095) / 3 + 1;
-        e = 5;
+        const int w = b[e] * 256 + b[e + 1];
+        st_.DynamicMacCount =
+            TestBit(w, reg::kDynamicMacEmptyBit)
+                ? 0
+                : (w & reg::kDynamicMacCountMask) / reg::kDynamicMacCountDivisor + 1;
+        e += 2;
     }
-    int n = (st_.DynamicMacOffset - 1) / 4;
+    int n = (st_.DynamicMacOffset - 1) / reg::kDynamicMacEntrySize;
     // Only whole entries that lie before the CRC are taken, and only as many as the list holds.
-    for (; e + 8 <= message.size() - 2 && n < kDynamicMacCapacity; e += 8, ++n) {
+    for (; e + kEntryBytes <= message.size() - kCrcBytes && n < kDynamicMacCapacity;
+         e += kEntryBytes, ++n) {
         if (n < 0) continue;
         const int t = b[e + 7];
         DynamicMacEntry& entry = st_.DynamicMacList[n];
         entry.Address = HexByte(b[e + 4]) + ":" + HexByte(b[e + 5]) + ":" + HexByte(b[e + 2]) +
                         ":" + HexByte(b[e + 3]) + ":" + HexByte(b[e]) + ":" + HexByte(b[e + 1]);
-        entry.Fid = (t & 0x80) ? 55 : (t & 15);
-        entry.Port = (t & 112) / 16;
+        entry.Fid = TestBit(t, reg::kDynamicMacFlagBit) ? reg::kDynamicMacFlaggedFid
+                                                        : (t & reg::kDynamicMacFidMask);
+        entry.Port = (t & reg::kDynamicMacPortMask) / 16;
     }
-    RefusedReadShown(15) = -1;
+    RefusedReadShown(step::kDynamicMac) = -1;
     NextDynamicMacBlock();
 }
 
 void frmComms::NextDynamicMacBlock() {
-    st_.DynamicMacOffset += 125;
-    if ((st_.DynamicMacOffset - 1) / 4 > st_.DynamicMacCount) st_.DynamicMacOffset = 0;
+    st_.DynamicMacOffset += reg::kDynamicMacBlock;
+    if ((st_.DynamicMacOffset - 1) / reg::kDynamicMacEntrySize > st_.DynamicMacCount)
+        st_.DynamicMacOffset = 0;
 }
 
 void frmComms::DecodeWriteReply() {
     const RequestRow& row0 = st_.RequestTable[0];
     const std::string subject = AckSubject(st_);
-    if (st_.RxBytes[1] & 0x80) {
-        host_.ShowStatus(std::string(row0.Mode == 2 ? "FAILED TO SAVE " : "FAILED TO SEND ") +
-                         subject + ", ERROR=" + std::to_string(st_.RxBytes[2]));
+    if (st_.RxBytes[1] & kExceptionBit) {
+        host_.ShowStatus(
+            std::string(row0.Mode == kModeSave ? "FAILED TO SAVE " : "FAILED TO SEND ") + subject +
+            ", ERROR=" + std::to_string(st_.RxBytes[2]));
         EndRequest();
         return;
     }
     ++st_.RequestIndex;
     if (st_.RequestIndex < st_.RequestCount) return;  // the next row goes out now
-    if (row0.Mode == 2)
+    if (row0.Mode == kModeSave)
         host_.ShowStatus(subject + " SAVED TO SWITCH");
-    else if (row0.Start == 1)
+    else if (row0.Start == reg::kSwitchStatus)
         host_.ShowStatus(subject + " SENT TO SWITCH");
     else
         host_.ShowStatus(subject + " SENT TO SWITCH (NOT SAVED!!!)");
@@ -264,8 +269,8 @@ void frmComms::DecodeWriteReply() {
 
 void frmComms::EndRequest() {
     st_.RequestIndex = 0;
-    st_.CommsStep = 0;
-    st_.RefreshCountdown = 15;
+    st_.CommsStep = step::kSettingsFirst;
+    st_.RefreshCountdown = kRefreshesAfterWrite;
     st_.FirstReadPending = true;
 }
 

@@ -2,13 +2,12 @@
 // the lower line speed, then send the marked blocks of the image one by one.
 #include "link/Comms.h"
 #include "link/Messages.h"
+#include "link/Protocol.h"
 
 namespace sw {
 
 namespace {
 constexpr int kTryLimit = 5;  // the fifth try is not sent: at most four sends per step
-constexpr char kWakeUp = static_cast<char>(0xC1);
-constexpr uint8_t kAccepted = 0x4B;  // "K"
 
 bool BlockMarked(const SwitchState& st, int block) {
     return (st.BlockMap[block / 16] >> (block % 16)) & 1;
@@ -17,22 +16,22 @@ bool BlockMarked(const SwitchState& st, int block) {
 
 std::string frmComms::SendDownloadStep() {
     switch (st_.CommsStep) {
-        case 100:
+        case step::kRestart:
             host_.SetDownloadLabel2("RESETTING SWITCH CONTROLLER");
-            st_.CommsStep = 101;
+            st_.CommsStep = step::kWakeLoader;
             st_.DownloadTries = 0;
             return RestartCommand();
 
-        case 101:
+        case step::kWakeLoader:
             if (port_.Settings() != kLoaderLine) port_.SetSettings(kLoaderLine);
             if (++st_.DownloadTries >= kTryLimit) {
                 EndDownload(false, "CANNOT COMMUNICATE WITH THE SWITCH CONTROLLER",
                             "SOFTWARE DOWNLOAD FAILED (CANNOT COMMUNICATE)");
                 return {};
             }
-            return std::string(1, kWakeUp);
+            return std::string(1, static_cast<char>(kLoaderWakeUp));
 
-        case 102: {
+        case step::kSendBlocks: {
             // The blocks go at the loader's speed too, whatever changed the line meanwhile.
             if (port_.Settings() != kLoaderLine) port_.SetSettings(kLoaderLine);
             if (st_.DownloadBlock < 0) st_.DownloadBlock = 0;
@@ -61,21 +60,21 @@ std::string frmComms::SendDownloadStep() {
 // Whatever arrives after the restart command and before the first wake-up byte is not the
 // loader's answer (it can only be the controller's reply to the restart, at the old speed).
 bool frmComms::DownloadAnswerExpected() const {
-    return !(st_.CommsStep == 101 && st_.DownloadTries == 0);
+    return !(st_.CommsStep == step::kWakeLoader && st_.DownloadTries == 0);
 }
 
 void frmComms::DecodeDownloadAnswer(const std::string& message) {
-    if (st_.CommsStep == 101) {
+    if (st_.CommsStep == step::kWakeLoader) {
         st_.DownloadTries = 0;
         const std::string code =
             message.size() >= 2 ? std::to_string(static_cast<uint8_t>(message[1])) : "?";
         host_.SetDownloadLabel2("LOCATED SWITCH CONTROLLER CODE = " + code);
         st_.DownloadBlock = 0;
-        st_.CommsStep = 102;
+        st_.CommsStep = step::kSendBlocks;
         st_.DownloadStartTime = clock_.Now();
-    } else if (st_.CommsStep == 102) {
+    } else if (st_.CommsStep == step::kSendBlocks) {
         const std::string block = std::to_string(st_.DownloadBlock);
-        if (static_cast<uint8_t>(message[0]) == kAccepted) {
+        if (static_cast<uint8_t>(message[0]) == kLoaderAccepted) {
             host_.SetDownloadLabel2("MESSAGE " + block + " ACCEPTED");
             const int maximum = host_.DownloadProgressMaximum();
             int value = host_.DownloadProgressValue();
@@ -93,7 +92,7 @@ void frmComms::DecodeDownloadAnswer(const std::string& message) {
 }
 
 void frmComms::EndDownload(bool completed, const std::string& reason, const std::string& status) {
-    st_.CommsStep = 0;
+    st_.CommsStep = step::kSettingsFirst;
     if (!completed) st_.DownloadTries = 0;
     SetTimer1Enabled(false);
     if (completed) {

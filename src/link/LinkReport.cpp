@@ -57,7 +57,7 @@ void frmComms::Report(bool outgoing, const std::string& bytes, LinkVerdict verdi
     m.length = length ? length : bytes.size();
     m.verdict = verdict;
     m.step = st_.CommsStep;
-    if (outgoing && m.step == 102) BlockPosition(st_, m.block, m.blocks);
+    if (outgoing && m.step == step::kSendBlocks) BlockPosition(st_, m.block, m.blocks);
     if (logging)
         qCDebug(lcLink).noquote() << (outgoing ? "Tx" : "Rx") << "step" << m.step
                                   << VerdictName(verdict) << m.length

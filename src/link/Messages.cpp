@@ -1,6 +1,8 @@
 #include "link/Messages.h"
 
 #include "link/Crc.h"
+#include "link/Protocol.h"
+#include "state/RegisterMap.h"
 
 namespace sw {
 
@@ -13,17 +15,32 @@ struct PollRead {
     int registers;
 };
 
-// Steps 0 to 10 of the poll cycle.
+constexpr PollRead Read(int firstRegister, int registers, int address = kPollAddress) {
+    return {address, kReadHoldingRegisters, firstRegister, registers};
+}
+constexpr PollRead Counters(int port) {
+    return Read(reg::CountersBase(port), reg::kCountersPerPort);
+}
+
+// Steps 0 to 10 of the poll cycle, in step order.
 constexpr PollRead kPollReads[] = {
-    {1, 3, 0, 125},   // 0: main settings, first part
-    {1, 3, 125, 34},  // 1: main settings, second part
-    {2, 3, 110, 18},  // 2: unit name (address 2)
-    {1, 3, 160, 34},  // 3: static MAC table
-    {1, 3, 256, 34},  // 4: VLAN table
-    {1, 3, 350, 64},  // 5-9: MIB counters of ports 1 to 5
-    {1, 3, 414, 64}, {1, 3, 478, 64}, {1, 3, 542, 64},
-    {1, 3, 606, 64}, {1, 3, 670, 10},  // 10: totals
+    Read(reg::kSettingsStart, kMaxReadRegisters),  // main settings, first part
+    Read(reg::kSettingsStart + kMaxReadRegisters,  // main settings, second part
+         reg::kSettingsReadCount - kMaxReadRegisters),
+    Read(reg::kUnitNameStart, reg::kUnitNameCount, kUnitNameAddress),
+    Read(reg::kStaticMacStart, reg::kStaticMacReadCount),
+    Read(reg::kVlanStart, reg::kVlanReadCount),
+    Counters(0),
+    Counters(1),
+    Counters(2),
+    Counters(3),
+    Counters(4),
+    Read(reg::kTotalsStart, reg::kTotalsCount),
 };
+static_assert(std::size(kPollReads) == step::kTotals + 1);
+
+// Write rows of the Overview up to this many registers are the unit name's.
+constexpr int kLongestUnitNameRow = 19;
 
 void PutByte(std::string& s, int value) { s.push_back(static_cast<char>(value & 0xFF)); }
 
@@ -41,37 +58,39 @@ std::string ReadRequest(int address, int function, int32_t first, int count) {
 }  // namespace
 
 std::string PollMessage(int step, int32_t dynamicMacOffset) {
-    if (step >= 0 && step <= 10) {
+    if (IsPollStep(step)) {
         const PollRead& r = kPollReads[step];
         return ReadRequest(r.address, r.function, r.firstRegister, r.registers);
     }
-    if (step == 15) return ReadRequest(1, 4, dynamicMacOffset, 125);
+    if (step == step::kDynamicMac)
+        return ReadRequest(kPollAddress, kReadInputRegisters, dynamicMacOffset,
+                           reg::kDynamicMacBlock);
     return {};
 }
 
-int PollRegisterCount(int step) { return step >= 0 && step <= 10 ? kPollReads[step].registers : 0; }
+int PollRegisterCount(int step) { return IsPollStep(step) ? kPollReads[step].registers : 0; }
 
 std::string PollReadSubject(int step) {
     switch (step) {
-        case 0:
+        case step::kSettingsFirst:
             return "GENERAL SETTINGS PART 1";
-        case 1:
+        case step::kSettingsSecond:
             return "GENERAL SETTINGS PART 2";
-        case 2:
+        case step::kUnitName:
             return "UNIT NAME";
-        case 3:
+        case step::kStaticMac:
             return "STATIC MAC SETTINGS";
-        case 4:
+        case step::kVlan:
             return "VLAN SETTINGS";
-        case 5:
-        case 6:
-        case 7:
-        case 8:
-        case 9:
-            return "PORT " + std::to_string(step - 4) + " MIB COUNTERS";
-        case 10:
+        case step::kCountersPort1:
+        case step::kCountersPort1 + 1:
+        case step::kCountersPort1 + 2:
+        case step::kCountersPort1 + 3:
+        case step::kCountersPort5:
+            return "PORT " + std::to_string(step - step::kCountersPort1 + 1) + " MIB COUNTERS";
+        case step::kTotals:
             return "MIB TOTALS";
-        case 15:
+        case step::kDynamicMac:
             return "DYNAMIC MAC TABLE";
         default:
             return "";
@@ -79,19 +98,19 @@ std::string PollReadSubject(int step) {
 }
 
 bool IsSendableRow(const RequestRow& row) {
-    if (row.Mode != 1 && row.Mode != 2) return false;
-    if (row.Start < 0 || row.Start > 65535) return false;
-    if (row.Count < 1 || row.Count > 127) return false;
+    if (row.Mode != kModeSend && row.Mode != kModeSave) return false;
+    if (row.Start < 0 || row.Start > kMaxRegisterNumber) return false;
+    if (row.Count < 1 || row.Count > kMaxWriteRegisters) return false;
     for (int i = 0; i < row.Count; ++i)
-        if (row.Data[i] < 0 || row.Data[i] > 65535) return false;
+        if (row.Data[i] < 0 || row.Data[i] > kMaxRegisterValue) return false;
     return true;
 }
 
 std::string WriteMessage(const RequestRow& row) {
     std::string m;
-    m.reserve(9 + 2 * row.Count);
+    m.reserve(kWriteRequestHeaderBytes + 2 * row.Count + kCrcBytes);
     PutByte(m, row.Mode);
-    PutByte(m, 16);
+    PutByte(m, kWriteMultipleRegisters);
     PutByte(m, row.Start >> 8);
     PutByte(m, row.Start);
     PutByte(m, 0);
@@ -105,23 +124,23 @@ std::string WriteMessage(const RequestRow& row) {
 }
 
 std::string RestartCommand() {
-    static const unsigned char bytes[] = {0x01, 0x0F, 0x00, 0x00, 0x00, 0x20, 0x04,
-                                          0xAA, 0x55, 0x55, 0xAA, 0x4A, 0x6F};
-    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    return std::string(reinterpret_cast<const char*>(kRestartCommand), sizeof kRestartCommand);
 }
 
 std::string AckSubject(const SwitchState& st) {
     const RequestRow& row = st.RequestTable[0];
     if (row.Count == 1) {
-        if (row.Start == 1) return "START COMMAND";
+        if (row.Start == reg::kSwitchStatus) return "START COMMAND";
         // Wide arithmetic: a row refused as unsendable may hold any start register.
-        return "PORT " + std::to_string((int64_t{row.Start} - 29) / 16 + 1) +
-               (row.Data[0] == 136 ? " OFF" : " ON") + " COMMAND";
+        const int64_t port = reg::PortOfRegister(int64_t{row.Start} - reg::kPortPower);
+        return "PORT " + std::to_string(port + 1) +
+               (row.Data[0] == reg::kPortOffValue ? " OFF" : " ON") + " COMMAND";
     }
     if (st.RequestCount < 4) {
         switch (st.CurrentPage) {
             case 0:
-                return row.Count > 19 ? "GENERAL SETTINGS" : "NEW UNIT NAME";
+                // The unit name is 18 registers, the general settings 96.
+                return row.Count > kLongestUnitNameRow ? "GENERAL SETTINGS" : "NEW UNIT NAME";
             case 1:
                 return "VLAN SETTINGS";
             case 2:
@@ -138,29 +157,59 @@ std::string AckSubject(const SwitchState& st) {
 }
 
 int ExpectedFunction(int commsStep) {
-    if (commsStep >= 0 && commsStep <= 10) return 3;
-    if (commsStep == 15) return 4;
-    if (commsStep == 20) return 16;
+    if (IsPollStep(commsStep)) return kReadHoldingRegisters;
+    if (commsStep == step::kDynamicMac) return kReadInputRegisters;
+    if (commsStep == step::kWrite) return kWriteMultipleRegisters;
     return 0;
 }
 
-ReplyShape ClassifyReply(SwitchState& st, const std::string& buffer, int commsStep) {
-    const int expected = ExpectedFunction(commsStep);
-    if (expected == 0 || buffer.empty()) return ReplyShape::Other;
-    if (buffer.size() < 2) return ReplyShape::Partial;  // the address byte alone
+namespace {
 
-    const int function = static_cast<uint8_t>(buffer[1]);
-    size_t total = 0;
-    if (function == (expected | 0x80)) {
-        total = 5;  // address, function, exception code, CRC
-    } else if (function != expected) {
-        return ReplyShape::Other;
-    } else if (expected == 16) {
-        total = 8;  // address, function, first register, count, CRC
-    } else {
-        if (buffer.size() < 3) return ReplyShape::Partial;
-        total = 3 + static_cast<uint8_t>(buffer[2]) + 2;
+// The frame length part of MeasureReply.
+size_t FrameLength(const std::string& bytes, int expected) {
+    if (expected == 0 || bytes.empty()) return ReplyLength::kNotThisReply;
+    if (bytes.size() < 2) return ReplyLength::kHeaderIncomplete;  // the address byte alone
+    const int function = static_cast<uint8_t>(bytes[1]);
+    if (function == (expected | kExceptionBit)) return kExceptionReplyBytes;
+    if (function != expected) return ReplyLength::kNotThisReply;
+    if (expected == kWriteMultipleRegisters) return kWriteReplyBytes;
+    if (bytes.size() < 3) return ReplyLength::kHeaderIncomplete;
+    return kReadHeaderBytes + static_cast<uint8_t>(bytes[2]) + kCrcBytes;
+}
+
+// The needed part of MeasureReply: by the message's function, refusal or not.
+size_t NeededLength(const std::string& bytes, int commsStep, int32_t dynamicMacOffset) {
+    if (bytes.size() < 2) return 0;
+    const bool refusal = static_cast<uint8_t>(bytes[1]) & kExceptionBit;
+    switch (static_cast<uint8_t>(bytes[1]) & kFunctionMask) {
+        case kReadHoldingRegisters:
+            if (!IsPollStep(commsStep)) return 0;
+            return kReadHeaderBytes + 2 * PollRegisterCount(commsStep) + kCrcBytes;
+        case kReadInputRegisters:
+            if (commsStep != step::kDynamicMac) return 0;
+            // The first block starts with the table's status word.
+            return kReadHeaderBytes + (dynamicMacOffset == 0 ? 2 : 0) + kCrcBytes;
+        case kWriteMultipleRegisters:
+            // A refusal carries its exception code; an acknowledgement is read no further than
+            // its function byte.
+            return refusal ? kExceptionReplyBytes : 2 + kCrcBytes;
+        default:
+            return 0;
     }
+}
+
+}  // namespace
+
+ReplyLength MeasureReply(const std::string& bytes, int commsStep, int32_t dynamicMacOffset) {
+    return {FrameLength(bytes, ExpectedFunction(commsStep)),
+            NeededLength(bytes, commsStep, dynamicMacOffset)};
+}
+
+ReplyShape ClassifyReply(SwitchState& st, const std::string& buffer, int commsStep) {
+    // The frame length does not depend on the dynamic MAC offset.
+    const size_t total = MeasureReply(buffer, commsStep, 0).frame;
+    if (total == ReplyLength::kNotThisReply) return ReplyShape::Other;
+    if (total == ReplyLength::kHeaderIncomplete) return ReplyShape::Partial;
     if (buffer.size() < total) return ReplyShape::Partial;
     if (buffer.size() == total && check_crc(st, buffer)) return ReplyShape::Complete;
     return ReplyShape::Other;

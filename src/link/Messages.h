@@ -37,6 +37,25 @@ std::string RestartCommand();
 // expected (download exchange, unknown step).
 int ExpectedFunction(int commsStep);
 
+// How long a reply to `commsStep` is: the one rule, worked out from the request the step sent
+// and the reply's own header, used by the receive path (ClassifyReply: is the reply complete?)
+// and by the decoder (does it carry what the step reads?).
+struct ReplyLength {
+    static constexpr size_t kHeaderIncomplete = 0;
+    static constexpr size_t kNotThisReply = static_cast<size_t>(-1);
+    // The length of the frame `bytes` begin as a reply to the step: a refusal 5, a write
+    // acknowledgement 8, a read 3 + its byte count + 2. kHeaderIncomplete while the bytes are
+    // too few to tell; kNotThisReply when they do not begin a reply of the step's function (or
+    // the step expects no Modbus reply).
+    size_t frame = kHeaderIncomplete;
+    // The fewest bytes the decoder needs from a message with this function byte at this step:
+    // a poll read 3 + 2 x the registers asked for + 2, the first dynamic MAC block 7 (it must
+    // hold the status word), a later block 5, a write acknowledgement 4, a refused write 5; 0 for
+    // anything the step does not read. A shorter message counts as no reply at all.
+    size_t needed = 0;
+};
+ReplyLength MeasureReply(const std::string& bytes, int commsStep, int32_t dynamicMacOffset);
+
 enum class ReplyShape {
     Complete,  // exactly one reply for the current step with a valid CRC: decode it now
     Partial,   // still a proper beginning of such a reply: wait for the rest
@@ -47,8 +66,8 @@ enum class ReplyShape {
 // settings file that the request came from.
 std::string AckSubject(const SwitchState& st);
 
-// Looks at the received bytes as a reply to `commsStep`. Uses the state's CRC tables (and leaves
-// the computed CRC in RxCrcLow/RxCrcHigh).
+// Looks at the received bytes as a reply to `commsStep` (MeasureReply's frame length). Uses the
+// state's CRC tables (and leaves the computed CRC in RxCrcLow/RxCrcHigh).
 ReplyShape ClassifyReply(SwitchState& st, const std::string& buffer, int commsStep);
 
 }  // namespace sw

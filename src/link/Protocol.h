@@ -32,6 +32,7 @@ inline constexpr int kWriteRequestHeaderBytes = 7;  // address, function, start,
 inline constexpr int kWriteReplyBytes = 8;          // address, function, start, count, CRC
 inline constexpr int kExceptionReplyBytes = 5;      // address, function, exception code, CRC
 inline constexpr int kMaxWriteRegisters = 127;      // registers one write message may carry
+inline constexpr int kMaxReadRegisters = 125;       // registers one read may ask for
 inline constexpr int32_t kMaxRegisterValue = 65535;
 inline constexpr int32_t kMaxRegisterNumber = 65535;
 

@@ -2,6 +2,7 @@
 #include "link/Comms.h"
 #include "link/Crc.h"
 #include "link/Messages.h"
+#include "link/Protocol.h"
 
 namespace sw {
 
@@ -15,13 +16,13 @@ void frmComms::send_packet() {
 
     std::string message;
     const int step = st_.CommsStep;
-    if ((step >= 0 && step <= 10) || step == 15) {
+    if (IsReadStep(step)) {
         message = WithCrc(st_, PollMessage(step, st_.DynamicMacOffset));
         st_.TxTicks = 0;
-    } else if (step == 20) {
+    } else if (step == step::kWrite) {
         message = BuildWrite();
         st_.TxTicks = 0;
-    } else if (step >= 100 && step <= 102) {
+    } else if (IsDownloadStep(step)) {
         message = SendDownloadStep();
     }
 
@@ -38,7 +39,7 @@ std::string frmComms::BuildWrite() {
     const bool indexOk =
         st_.RequestIndex >= 0 && st_.RequestIndex < static_cast<int>(st_.RequestTable.size());
     if (!indexOk || !IsSendableRow(st_.RequestTable[st_.RequestIndex])) {
-        const bool save = st_.RequestTable[0].Mode == 2;
+        const bool save = st_.RequestTable[0].Mode == kModeSave;
         host_.ShowStatus(std::string(save ? "FAILED TO SAVE " : "FAILED TO SEND ") +
                          AckSubject(st_) + ", INVALID VALUES");
         EndRequest();

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "state/CrcTables.h"
+
 namespace sw {
 
 using TimePoint = std::chrono::system_clock::time_point;
@@ -90,8 +92,9 @@ struct SwitchState {
     int TxCrcHigh = 0;
     int RxCrcLow = 0;
     int RxCrcHigh = 0;
-    std::array<uint8_t, 256> CrcTableLow{};
-    std::array<uint8_t, 256> CrcTableHigh{};
+    // Ready from construction (state/CrcTables.h).
+    std::array<uint8_t, 256> CrcTableLow = kCrcTableLow;
+    std::array<uint8_t, 256> CrcTableHigh = kCrcTableHigh;
     int16_t CommPort = 0;
 
     // User interface state.

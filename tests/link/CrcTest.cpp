@@ -12,9 +12,9 @@ std::string Bytes(std::initializer_list<int> b) {
 }
 }  // namespace
 
-TEST(Crc, TablesStartAsStandard) {
+// A new state holds the tables already: nothing has to be called before the link frames.
+TEST(Crc, TablesAreReadyInANewState) {
     SwitchState st;
-    BuildCrcTables(st);
     const int low[] = {0x00, 0xC1, 0x81, 0x40, 0x01, 0xC0, 0x80, 0x41};
     const int high[] = {0x00, 0xC0, 0xC1, 0x01, 0xC3, 0x03, 0x02, 0xC2};
     for (int i = 0; i < 8; ++i) {
@@ -25,7 +25,6 @@ TEST(Crc, TablesStartAsStandard) {
 
 TEST(Crc, RestartCommandAndCheckValue) {
     SwitchState st;
-    BuildCrcTables(st);
     std::string restart = Bytes({0x01, 0x0F, 0x00, 0x00, 0x00, 0x20, 0x04, 0xAA, 0x55, 0x55, 0xAA});
     complete_crc_tx(st, restart, 11);
     EXPECT_EQ(st.TxCrcLow, 0x4A);
@@ -39,7 +38,6 @@ TEST(Crc, RestartCommandAndCheckValue) {
 
 TEST(Crc, CheckCrc) {
     SwitchState st;
-    BuildCrcTables(st);
     std::string good = WithCrc(st, Bytes({0x01, 0x10, 0x00, 0x01, 0x00, 0x01, 0x02, 0x00, 0x01}));
     EXPECT_EQ(static_cast<uint8_t>(good[9]), 0x66);
     EXPECT_EQ(static_cast<uint8_t>(good[10]), 0x41);

@@ -61,7 +61,6 @@ protected:
 
     void SetUp() override {
         EnsureCoreApplication();
-        BuildCrcTables(st);
         port.open = true;
         comms = std::make_unique<frmComms>(st, port, clock, host);
         st.RequestedStep = kNoRequestedStep;

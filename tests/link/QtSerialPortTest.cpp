@@ -225,7 +225,6 @@ TEST_F(PtyTest, VanishingDeviceClosesQuietly) {
 // out, with no 1 ms tick running between replies.
 TEST_F(PtyTest, LinkRunsOnTheRealPort) {
     SwitchState st;
-    BuildCrcTables(st);
     FakeClock clock;
     RecordingHost host;
     QtSerialPort port(folder.path());

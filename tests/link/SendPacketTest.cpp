@@ -156,7 +156,6 @@ TEST_F(LinkTest, UnsendableRowsAreReportedNotSent) {
 TEST(Messages, RestartCommandIsACoilWriteWithItsCrc) {
     EXPECT_EQ(Hex(RestartCommand()), "01 0F 00 00 00 20 04 AA 55 55 AA 4A 6F");
     SwitchState st;
-    BuildCrcTables(st);
     EXPECT_TRUE(check_crc(st, RestartCommand()));
 }
 
