@@ -20,6 +20,7 @@ FrmPassword::FrmPassword(MainWindow& main) : QDialog(&main), main_(main) {
     pw_text = new QLineEdit(Frame1);
     pw_text->setObjectName("pw_text");
     pw_text->setEchoMode(QLineEdit::Password);
+    pw_text->setStyleSheet("lineedit-password-character: 42");  // "*" for each character typed
     pw_text->setMaxLength(10);
     auto* inner = new QVBoxLayout(Frame1);
     inner->addWidget(pw_text);

@@ -130,6 +130,10 @@ TEST_F(FrameTest, PasswordModes) {
         EXPECT_EQ(Status(), Stamped(c.ok ? "EDITING VALUES ENABLED" : "INVALID PASSWORD ENTERED"));
     }
     EXPECT_TRUE(CheckPassword("470815"));
+    EXPECT_EQ(pw.pw_text->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(
+        pw.pw_text->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, pw.pw_text),
+        '*');
 
     // Enter acts as Continue; a second request keeps the entry and replaces the purpose.
     st->EditingEnabled = false;
