@@ -88,6 +88,7 @@ void FrmCommSetting::Command1_Click() {
         finder->Refresh();  // shows what the number opens now, and the fix for a refused device
         return;
     }
+    main_.PortOpened();
     main_.Comms().SetTimer1Enabled(true);
     if (WriteSettingsIni(s.st.AppPath, s.st.CommPort) != 0) {
         s.dialogs.MessageBox("The port was opened, but settings.ini could not be written in\r" +

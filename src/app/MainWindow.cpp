@@ -30,6 +30,9 @@
 #include "pages/frmVLAN.h"
 #include "platform/QtDialogs.h"
 #include "state/Counters.h"
+#include "tools/FrmTraffic.h"
+#include "tools/HealthIndicator.h"
+#include "traffic/LinkRecorder.h"
 #include "update/FrmDownload.h"
 #include "update/UpdateFlow.h"
 
@@ -83,7 +86,10 @@ MainWindow::MainWindow(const AppServices& services, QWidget* parent)
     : QMainWindow(parent), services_(services), st_(services.st) {
     setWindowTitle(kProgramCaption);
     setObjectName("MainWindow");
+    recorder_ = std::make_unique<LinkRecorder>();
     comms_ = std::make_unique<frmComms>(st_, services_.port, services_.clock, *this);
+    comms_->SetObserver(
+        [recorder = recorder_.get()](const LinkMessage& m) { recorder->Observe(m); });
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName("SSTab1");
@@ -106,12 +112,16 @@ MainWindow::MainWindow(const AppServices& services, QWidget* parent)
     statusbar->setMinimumHeight(22);
     statusBar()->addWidget(statusbar, 1);
     statusBar()->setSizeGripEnabled(true);
+    linkHealth = new HealthIndicator(recorder_->Health(), services_.clock, this);
+    statusBar()->addPermanentWidget(linkHealth);
 
     BuildMenus();
 
     commSetting = new FrmCommSetting(*this);
     password = new FrmPassword(*this);
     download = new FrmDownload(*comms_, this);
+    traffic = new FrmTraffic(*recorder_, services_.dialogs, this);
+    connect(traffic, &FrmTraffic::CountsReset, linkHealth, &HealthIndicator::Update);
     updateFlow_ = std::make_unique<UpdateFlow>(st_, services_.dialogs, *comms_, *download,
                                                [this](const std::string& t) { ShowStatus(t); });
     LockControls(general);
@@ -145,6 +155,8 @@ void MainWindow::BuildMenus() {
     // (F, U, E, H, O, P, S, C, X; Ctrl+C, Ctrl+O, Ctrl+R, Ctrl+S).
     tools = menuBar()->addMenu("&Tools");
     tools->setObjectName("Tools");
+    trafficAction = tools->addAction("Communication T&raffic", this, [this] { traffic->Open(); });
+    trafficAction->setObjectName("communicationTraffic");
     opensave[1]->setObjectName("opensave_1");
     opensave[2]->setObjectName("opensave_2");
     saveswitch->setObjectName("saveswitch");
@@ -388,6 +400,11 @@ void MainWindow::OpenSettings(int mode) {
 
 void MainWindow::SaveSettings() {
     sw::SaveSettings(st_, services_.dialogs, [this](const std::string& t) { ShowStatus(t); });
+}
+
+void MainWindow::PortOpened() {
+    recorder_->Health().Reset();
+    linkHealth->Update();
 }
 
 void MainWindow::ShowCommSetting() { commSetting->Open(); }

@@ -30,6 +30,9 @@ class FrmCommSetting;
 class FrmPassword;
 class FrmDownload;
 class UpdateFlow;
+class LinkRecorder;
+class FrmTraffic;
+class HealthIndicator;
 
 inline constexpr const char* kOfflineText = "SWITCH OFFLINE";
 inline constexpr const char* kPortProblemText = "COMM PORT PROBLEM";
@@ -76,6 +79,11 @@ public:
     void ContinueSoftwareUpdate();
 
     frmComms& Comms() { return *comms_; }
+    // What the link sent and received: the traffic window's lines, the health counts, the trace.
+    LinkRecorder& Recorder() { return *recorder_; }
+    // The port was opened (at start-up or from the comm-port dialog): the health counts start
+    // afresh.
+    void PortOpened();
     const AppServices& Services() const { return services_; }
     const std::string& LastStatusText() const { return LastStatusText_; }
 
@@ -98,6 +106,9 @@ public:
     QAction* Enable_editing = nullptr;
     QAction* help = nullptr;
     QMenu* tools = nullptr;  // Tools: the program's own windows
+    QAction* trafficAction = nullptr;
+    FrmTraffic* traffic = nullptr;
+    HealthIndicator* linkHealth = nullptr;
     FrmCommSetting* commSetting = nullptr;
     FrmPassword* password = nullptr;
     FrmDownload* download = nullptr;
@@ -113,6 +124,7 @@ private:
 
     AppServices services_;
     SwitchState& st_;
+    std::unique_ptr<LinkRecorder> recorder_;  // outlives the link that reports to it
     std::unique_ptr<frmComms> comms_;
     std::unique_ptr<UpdateFlow> updateFlow_;
     std::string LastStatusText_;

@@ -108,6 +108,7 @@ int frmStartup::RunSequence() {
         if (int code = s.port.SetRTSEnable(true)) return code;
     }
     if (int code = s.port.Open()) return code;
+    main_.PortOpened();
     main_.Comms().SetTimer1Enabled(true);
     return 0;
 }

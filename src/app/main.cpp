@@ -15,6 +15,7 @@
 #include "platform/QtSerialPort.h"
 #include "platform/QtShell.h"
 #include "state/ProgramVersion.h"
+#include "traffic/LinkRecorder.h"
 
 namespace {
 
@@ -35,6 +36,9 @@ const char kHelp[] =
     "Options:\n"
     "  -h, --help             display this help and exit\n"
     "      --version          output version information and exit\n"
+    "      --trace FILE       write every message to and from the switch to FILE as it\n"
+    "                         happens, one line each (the lines of Tools > Communication\n"
+    "                         Traffic), for a support request\n"
     "  -platform NAME         Qt platform plugin (offscreen runs without a screen)\n"
     "\n"
     "Other options of the Qt toolkit (-style, -geometry, ...) are passed to it.\n"
@@ -51,6 +55,7 @@ const char kHelp[] =
 
 int main(int argc, char* argv[]) {
     // Answered before the toolkit starts, so they need no screen.
+    const char* tracePath = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
             std::cout << kHelp;
@@ -59,6 +64,13 @@ int main(int argc, char* argv[]) {
         if (!std::strcmp(argv[i], "--version")) {
             std::cout << sw::VersionText("switchconfig");
             return 0;
+        }
+        if (!std::strcmp(argv[i], "--trace")) {
+            if (i + 1 >= argc) {
+                std::cerr << "switchconfig: --trace needs a file name\n";
+                return 2;
+            }
+            tracePath = argv[++i];
         }
     }
     QApplication app(argc, argv);
@@ -75,6 +87,14 @@ int main(int argc, char* argv[]) {
     sw::QtShell shell;
     sw::MainWindow window({*state, port, clock, dialogs, shell});
     dialogs.SetParent(&window);
+    if (tracePath) {
+        std::string error;
+        if (!window.Recorder().StartTrace(tracePath, error)) {
+            std::cerr << "switchconfig: cannot write the trace file " << tracePath << ": " << error
+                      << "\n";
+            return 2;
+        }
+    }
 
     sw::frmStartup splash(window);
     splash.Form_Load();

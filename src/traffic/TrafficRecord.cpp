@@ -1,0 +1,50 @@
+#include "TrafficRecord.h"
+
+#include <QDateTime>
+#include <chrono>
+#include <cstdio>
+
+#include "MessageSummary.h"
+
+namespace sw {
+
+TrafficRecord MakeRecord(LinkMessage message) {
+    TrafficRecord r;
+    r.summary = Summary(message);
+    r.error = IsError(message);
+    r.message = std::move(message);
+    return r;
+}
+
+std::string TimeText(const TrafficRecord& r) {
+    using namespace std::chrono;
+    const qint64 ms = duration_cast<milliseconds>(r.message.time.time_since_epoch()).count();
+    return QDateTime::fromMSecsSinceEpoch(ms).toString("hh:mm:ss.zzz").toStdString();
+}
+
+std::string DirectionText(const TrafficRecord& r) { return r.message.outgoing ? "Tx" : "Rx"; }
+
+std::string HexText(const TrafficRecord& r) {
+    static const char digits[] = "0123456789ABCDEF";
+    const std::string& b = r.message.bytes;
+    std::string out;
+    out.reserve(b.size() * 3 + 4);
+    for (unsigned char c : b) {
+        if (!out.empty()) out += ' ';
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    if (r.message.length > b.size()) out += " ...";
+    return out;
+}
+
+std::string TrafficLine(const TrafficRecord& r) {
+    char length[16];
+    std::snprintf(length, sizeof length, "%3zu", r.message.length);
+    std::string line = TimeText(r) + "  " + DirectionText(r) + "  " + length + "  " + HexText(r) +
+                       "  " + VerdictText(r.message);
+    if (!r.summary.empty()) line += "  " + r.summary;
+    return line;
+}
+
+}  // namespace sw
