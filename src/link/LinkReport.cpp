@@ -2,6 +2,7 @@
 
 #include "link/Comms.h"
 #include "link/LinkLog.h"
+#include "link/Protocol.h"
 
 namespace sw {
 

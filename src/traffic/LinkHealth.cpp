@@ -1,11 +1,8 @@
 #include "LinkHealth.h"
 
-namespace sw {
+#include "link/Protocol.h"
 
-namespace {
-constexpr int kFirstPollStep = 0;
-constexpr int kLastPollStep = 10;
-}  // namespace
+namespace sw {
 
 void LinkHealth::Observe(const LinkMessage& m) {
     bool error = false;
@@ -15,16 +12,16 @@ void LinkHealth::Observe(const LinkMessage& m) {
             // A cycle runs from its first read (retries included) to the reply to its last;
             // anything else on the line in between (a write, the learned-address reads, a
             // download) interrupts it.
-            if (m.step == kFirstPollStep) {
+            if (m.step == step::kSettingsFirst) {
                 if (!cycleStart_) cycleStart_ = m.time;
-            } else if (m.step > kLastPollStep) {
+            } else if (m.step > step::kTotals) {
                 cycleStart_.reset();
             }
             break;
         case LinkVerdict::Reply:
         case LinkVerdict::LoaderAnswer:
             ++counts_.replies;
-            if (m.step == kLastPollStep && cycleStart_) {
+            if (m.step == step::kTotals && cycleStart_) {
                 counts_.lastCycle =
                     std::chrono::duration_cast<std::chrono::milliseconds>(m.time - *cycleStart_);
                 cycleStart_.reset();

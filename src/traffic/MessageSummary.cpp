@@ -1,18 +1,11 @@
 #include "MessageSummary.h"
 
 #include "link/Messages.h"
+#include "link/Protocol.h"
 
 namespace sw {
 
 namespace {
-
-constexpr int kReadHolding = 3;
-constexpr int kReadInput = 4;
-constexpr int kWriteRegisters = 16;
-constexpr int kExceptionFlag = 0x80;
-constexpr int kLoaderAcceptsBlock = 0x4B;  // "K"
-constexpr int kWakeUpStep = 101;
-constexpr int kBlockStep = 102;
 
 int Byte(const std::string& s, size_t i) { return i < s.size() ? static_cast<uint8_t>(s[i]) : 0; }
 int Word(const std::string& s, size_t i) { return Byte(s, i) * 256 + Byte(s, i + 1); }
@@ -22,30 +15,32 @@ std::string Registers(int n) { return Num(n) + (n == 1 ? " register" : " registe
 
 // The poll step whose read request `body` (without CRC) is, or -1.
 int PollStepOf(const std::string& body) {
-    for (int step = 0; step <= 10; ++step)
-        if (body == PollMessage(step, 0)) return step;
+    for (int s = step::kSettingsFirst; IsPollStep(s); ++s)
+        if (body == PollMessage(s, 0)) return s;
     return -1;
 }
 
 std::string RequestSummary(const LinkMessage& m) {
     const std::string& b = m.bytes;
-    if (m.step == kBlockStep) return "download block " + Num(m.block) + " of " + Num(m.blocks);
+    if (m.step == step::kSendBlocks)
+        return "download block " + Num(m.block) + " of " + Num(m.blocks);
     if (b == RestartCommand()) return "restart the controller into its loader";
-    if (m.step == kWakeUpStep && b.size() == 1) return "wake the loader up";
+    if (m.step == step::kWakeLoader && b.size() == 1) return "wake the loader up";
     if (b.size() < 8) return {};
     const int unit = Byte(b, 0);
     const int function = Byte(b, 1);
     const int first = Word(b, 2);
     const int count = Word(b, 4);
-    if (function == kReadHolding || function == kReadInput) {
-        std::string s = "read " + Num(count) + (function == kReadInput ? " input" : "") +
+    if (function == kReadHoldingRegisters || function == kReadInputRegisters) {
+        std::string s = "read " + Num(count) + (function == kReadInputRegisters ? " input" : "") +
                         (count == 1 ? " register" : " registers") + " from " + Num(first) +
                         ", unit " + Num(unit);
-        const int step = function == kReadInput ? 15 : PollStepOf(b.substr(0, 6));
-        if (step >= 0) s += " (" + StepSubject(step) + ")";
+        const int read =
+            function == kReadInputRegisters ? step::kDynamicMac : PollStepOf(b.substr(0, 6));
+        if (read >= 0) s += " (" + StepSubject(read) + ")";
         return s;
     }
-    if (function == kWriteRegisters) {
+    if (function == kWriteMultipleRegisters) {
         std::string s = "write " + Registers(count) + " from " + Num(first);
         if (unit == 1) return s + " (Send)";
         if (unit == 2) return s + " (Save)";
@@ -55,21 +50,21 @@ std::string RequestSummary(const LinkMessage& m) {
 }
 
 std::string LoaderAnswerSummary(const LinkMessage& m) {
-    if (m.step == kWakeUpStep)
+    if (m.step == step::kWakeLoader)
         return m.bytes.size() >= 2 ? "loader found, code " + Num(Byte(m.bytes, 1)) : "loader found";
-    if (Byte(m.bytes, 0) == kLoaderAcceptsBlock) return "loader accepted";
+    if (Byte(m.bytes, 0) == kLoaderAccepted) return "loader accepted";
     return "loader did not accept the block";
 }
 
 std::string ReplySummary(const LinkMessage& m) {
     const std::string& b = m.bytes;
-    const int function = Byte(b, 1) & ~kExceptionFlag;
-    const std::string what = function == kWriteRegisters ? "write" : "read";
+    const int function = Byte(b, 1) & ~kExceptionBit;
+    const std::string what = function == kWriteMultipleRegisters ? "write" : "read";
     switch (m.verdict) {
         case LinkVerdict::Exception:
             return "unit " + Num(Byte(b, 0)) + " refused the " + what;
         case LinkVerdict::Reply:
-            if (function == kWriteRegisters)
+            if (function == kWriteMultipleRegisters)
                 return "wrote " + Registers(Word(b, 4)) + " from " + Num(Word(b, 2));
             return Registers(Byte(b, 2) / 2) + " (" + StepSubject(m.step) + ")";
         case LinkVerdict::LoaderAnswer:
@@ -134,38 +129,33 @@ std::string VerdictText(const LinkMessage& m) {
     return {};
 }
 
-std::string StepSubject(int step) {
-    switch (step) {
-        case 0:
+std::string StepSubject(int s) {
+    if (IsCountersStep(s)) return "MIB counters of port " + Num(s - step::kCountersPort1 + 1);
+    switch (s) {
+        case step::kSettingsFirst:
             return "settings, first part";
-        case 1:
+        case step::kSettingsSecond:
             return "settings, second part";
-        case 2:
+        case step::kUnitName:
             return "unit name";
-        case 3:
+        case step::kStaticMac:
             return "static MAC table";
-        case 4:
+        case step::kVlan:
             return "VLAN table";
-        case 5:
-        case 6:
-        case 7:
-        case 8:
-        case 9:
-            return "MIB counters of port " + Num(step - 4);
-        case 10:
+        case step::kTotals:
             return "MIB totals";
-        case 15:
+        case step::kDynamicMac:
             return "learned MAC addresses";
-        case 20:
+        case step::kWrite:
             return "the write";
-        case 100:
+        case step::kRestart:
             return "the restart";
-        case kWakeUpStep:
+        case step::kWakeLoader:
             return "the loader";
-        case kBlockStep:
+        case step::kSendBlocks:
             return "the block";
         default:
-            return "step " + Num(step);
+            return "step " + Num(s);
     }
 }
 
@@ -179,7 +169,7 @@ bool IsError(const LinkMessage& m) {
         case LinkVerdict::Reply:
             return false;
         case LinkVerdict::LoaderAnswer:
-            return m.step == kBlockStep && Byte(m.bytes, 0) != kLoaderAcceptsBlock;
+            return m.step == step::kSendBlocks && Byte(m.bytes, 0) != kLoaderAccepted;
         default:
             return true;
     }

@@ -116,6 +116,7 @@ TEST_F(MessageSummaryTest, BrokenMessagesAreNotInterpreted) {
     EXPECT_EQ(Said(3), "exception 2: illegal data address | unit 1 refused the read");
 
     seen.clear();
+    st.CommsStep = 0;
     comms->send_packet();
     TickTimer1(10);
     EXPECT_EQ(Said(1), "no reply within a second | waiting for settings, first part");
