@@ -20,23 +20,50 @@ constexpr const char* kAborted = "Software Download will be aborted!";
 constexpr int kResetBlock = kResetCopyAddress / 64;  // 764
 constexpr std::array<int32_t, 4> kLoaderJump{0xA0, 0xEF, 0x5F, 0xF0};
 
-enum class LineRead { Line, End, Failed };
+using Image = decltype(SwitchState::SoftwareImage);
+using Block = Image::value_type;
 
-// The next line without its line break: LF, CR LF, or CR alone (as older tools write).
-LineRead ReadLine(std::FILE* in, std::string& line) {
-    line.clear();
-    int c = std::getc(in);
-    if (c == EOF) return std::ferror(in) ? LineRead::Failed : LineRead::End;
-    while (c != EOF && c != '\n' && c != '\r') {
-        line.push_back(static_cast<char>(c));
-        c = std::getc(in);
+// The value of byte 68 that makes the bytes of the block sum to 0 modulo 256.
+int32_t BlockChecksum(const Block& block) {
+    int s = 0;
+    for (size_t b = 0; b < 68; ++b) s = (s + block[b]) % 256;
+    return (256 - s) % 256;
+}
+
+// Block n as cleared: its header, then 255 in every data byte and in the checksum byte.
+// `checksums`: byte 68 holds the block's checksum instead.
+const Image& ClearedImage(bool checksums) {
+    static const Image* images = [] {
+        auto* img = new Image[2];
+        for (size_t n = 0; n < img[0].size(); ++n) {
+            auto& block = img[0][n];
+            block[0] = 0;
+            block[1] = static_cast<int32_t>((n * 64) / 256 % 256);
+            block[2] = static_cast<int32_t>((n * 64) % 256);
+            block[3] = 64;
+            for (size_t b = 4; b < block.size(); ++b) block[b] = 255;
+            img[1][n] = block;
+            img[1][n][68] = BlockChecksum(block);
+        }
+        return img;
+    }();
+    return images[checksums ? 1 : 0];
+}
+
+// The next line of `text` from `at` on, without its line break: LF, CR LF, or CR alone (as
+// older tools write). False at the end of the text.
+bool NextLine(const std::string& text, size_t& at, std::string& line) {
+    if (at >= text.size()) return false;
+    const size_t end = text.find_first_of("\r\n", at);
+    if (end == std::string::npos) {
+        line.assign(text, at, std::string::npos);
+        at = text.size();
+        return true;
     }
-    if (c == '\r') {
-        c = std::getc(in);
-        if (c != '\n' && c != EOF) std::ungetc(c, in);
-    }
-    if (c == EOF && std::ferror(in)) return LineRead::Failed;
-    return LineRead::Line;
+    line.assign(text, at, end - at);
+    at = end + 1;
+    if (text[end] == '\r' && at < text.size() && text[at] == '\n') ++at;
+    return true;
 }
 
 }  // namespace
@@ -53,32 +80,49 @@ void HexLoader::FileError(const std::string& text) {
 }
 
 bool HexLoader::LoadHexFile(const std::string& path) {
-    ClearImage();
-    hexUpperAddress_ = 0;
-
     const std::string name = std::filesystem::path(path).filename().string();
+    auto refuse = [&](const std::string& message) {
+        ClearImage();
+        FileError(message);
+        return false;
+    };
     std::error_code ec;
     std::FILE* in =
         std::filesystem::is_directory(path, ec) ? nullptr : std::fopen(path.c_str(), "rb");
-    if (!in) {
-        FileError("Cannot open " + name);
-        return false;
+    if (!in) return refuse("Cannot open " + name);
+    const auto size = std::filesystem::file_size(path, ec);
+    std::string text;
+    bool failed = !ec && size > kHexMaxFileBytes;
+    char buffer[65536];
+    size_t got = 0;
+    while (!failed && (got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+        text.append(buffer, got);
+        failed = text.size() > kHexMaxFileBytes;
     }
-    auto fail = [&](const std::string& text) {
-        std::fclose(in);
+    const bool tooLarge = failed;
+    failed = failed || std::ferror(in) != 0;
+    std::fclose(in);
+    if (tooLarge) return refuse(name + " is too large for a software file");
+    if (failed) return refuse("Cannot read " + name);
+    return LoadHexText(text, name);
+}
+
+bool HexLoader::LoadHexText(const std::string& text, const std::string& name) {
+    ClearImage();
+    hexUpperAddress_ = 0;
+    auto fail = [&](const std::string& message) {
         ClearImage();
-        FileError(text);
+        FileError(message);
         return false;
     };
     long lineNumber = 0;
+    size_t at = 0;
     std::string line;
     for (;;) {
-        const LineRead r = ReadLine(in, line);
         // Without its end record the file was cut short (an interrupted copy, say): part of the
         // software would be missing.
-        if (r == LineRead::End)
+        if (!NextLine(text, at, line))
             return fail(name + " is incomplete: its end-of-file record is missing");
-        if (r == LineRead::Failed) return fail("Cannot read " + name);
         ++lineNumber;
         if (line.empty()) continue;
         const int result = ParseHexLine(line);
@@ -86,7 +130,6 @@ bool HexLoader::LoadHexFile(const std::string& path) {
         if (result != kHexLineOk)
             return fail("Error in file at Line " + std::to_string(lineNumber));
     }
-    std::fclose(in);
     RedirectResetVector();
     ChecksumBlocks();
     return true;
@@ -134,6 +177,7 @@ int HexLoader::ParseHexLine(const std::string& line) {
             const auto block = static_cast<size_t>(address / 64);
             st_.SoftwareImage[block][static_cast<size_t>(address % 64 + 4)] =
                 data[static_cast<size_t>(k)];
+            written_.set(block);
             auto& mask = st_.BlockMap[static_cast<size_t>(address / 1024)];
             mask |= 1 << ((address % 1024) / 64);
         }
@@ -148,15 +192,10 @@ int HexLoader::ParseHexLine(const std::string& line) {
 }
 
 void HexLoader::ClearImage() {
-    for (size_t n = 0; n < st_.SoftwareImage.size(); ++n) {
-        auto& block = st_.SoftwareImage[n];
-        block[0] = 0;
-        block[1] = static_cast<int32_t>((n * 64) / 256 % 256);
-        block[2] = static_cast<int32_t>((n * 64) % 256);
-        block[3] = 64;
-        for (size_t b = 4; b < block.size(); ++b) block[b] = 255;
-    }
+    st_.SoftwareImage = ClearedImage(false);
     st_.BlockMap.fill(0);
+    written_.reset();
+    cleared_ = true;
 }
 
 void HexLoader::RedirectResetVector() {
@@ -166,13 +205,19 @@ void HexLoader::RedirectResetVector() {
     for (size_t i = 0; i < 4; ++i) keep[keepAt + i] = first[4 + i];
     st_.BlockMap[kResetBlock / 16] |= 1 << (kResetBlock % 16);
     for (size_t i = 0; i < 4; ++i) first[4 + i] = kLoaderJump[i];
+    written_.set(0);
+    written_.set(kResetBlock);
 }
 
 void HexLoader::ChecksumBlocks() {
-    for (auto& block : st_.SoftwareImage) {
-        int s = 0;
-        for (size_t b = 0; b < 68; ++b) s = (s + block[b]) % 256;
-        block[68] = (256 - s) % 256;
+    const Image& cleared = ClearedImage(true);
+    for (size_t n = 0; n < st_.SoftwareImage.size(); ++n) {
+        auto& block = st_.SoftwareImage[n];
+        if (cleared_ && !written_[n]) {
+            block[68] = cleared[n][68];
+            continue;
+        }
+        block[68] = BlockChecksum(block);
     }
 }
 

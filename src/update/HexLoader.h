@@ -3,6 +3,7 @@
 // block checksums.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <string>
 
@@ -17,6 +18,8 @@ inline constexpr int kHexBadRecord = -2;      // over-long record or unusable ex
 inline constexpr int kHexEndOfFile = 1;       // the end-of-file record: nothing after it is read
 
 inline constexpr int kHexMaxDataBytes = 65;
+// Larger files are refused unread (a software file for 48 KiB of program memory is far smaller).
+inline constexpr std::uintmax_t kHexMaxFileBytes = 64u << 20;
 inline constexpr int64_t kHexWindowEnd = 49152;  // first address that is not loaded (0xC000)
 inline constexpr int kResetCopyAddress = 48952;  // 0xBF38: where the file's bytes 0 to 3 go
 
@@ -33,6 +36,8 @@ public:
     // be read, a line is faulty or the end record is missing; the user has then been told with
     // the "File Error" box.
     bool LoadHexFile(const std::string& path);
+    // The same for the text of a file named `name` (as messages name it).
+    bool LoadHexText(const std::string& text, const std::string& name);
 
     // One record: kHexLineOk (also for lines that do not start with ":"), kHexEndOfFile,
     // kHexChecksumError or kHexBadRecord.
@@ -40,6 +45,8 @@ public:
 
     void ClearImage();
     void RedirectResetVector();
+    // Byte 68 of every block. Blocks this loader has not written since it cleared the image
+    // take their known checksum; the others are summed.
     void ChecksumBlocks();
 
     int64_t HexUpperAddress() const { return hexUpperAddress_; }
@@ -50,6 +57,9 @@ private:
     SwitchState& st_;
     Dialogs& dialogs_;
     int64_t hexUpperAddress_ = 0;
+    // Blocks written since ClearImage; all of them until the image was first cleared here.
+    std::bitset<kImageBlocks> written_;
+    bool cleared_ = false;
 };
 
 }  // namespace sw

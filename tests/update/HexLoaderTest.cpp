@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "files/TempDir.h"
@@ -293,6 +294,19 @@ TEST_F(HexLoaderTest, UnreadableFileFailsCleared) {
     ExpectCleared();
 }
 
+TEST_F(HexLoaderTest, OverlargeFileIsRefusedUnread) {
+    ASSERT_TRUE(Load(Record(0, 0, Bytes(16, 1)) + "\n" + kEof));  // something to clear
+    const std::string path = dir.File("5183huge.hex");
+    WriteBytes(path, kEof + "\n");
+    std::filesystem::resize_file(path, kHexMaxFileBytes + 1);  // sparse: costs no disk
+    EXPECT_FALSE(loader.LoadHexFile(path));
+    ExpectCleared();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text,
+              "5183huge.hex is too large for a software file\rSoftware Download will be aborted!");
+    EXPECT_EQ(dialogs.boxes[0].title, "File Error");
+}
+
 TEST_F(HexLoaderTest, EndRecordAloneLoadsOnlyTheRedirection) {
     ASSERT_TRUE(Load(kEof + "\r\n"));
     ExpectImage(*st, {});
@@ -308,6 +322,20 @@ TEST_F(HexLoaderTest, ClearImageHeaders) {
     EXPECT_EQ(st->SoftwareImage[768][2], 0x00);
     EXPECT_EQ(st->SoftwareImage[768][3], 64);
     EXPECT_EQ(st->SoftwareImage[768][68], 255);
+}
+
+// An image this loader did not clear (any bytes at all) gets every block summed.
+TEST_F(HexLoaderTest, ChecksumsOfAnImageNotClearedHere) {
+    for (size_t n = 0; n < st->SoftwareImage.size(); ++n)
+        for (size_t b = 0; b < 69; ++b)
+            st->SoftwareImage[n][b] = static_cast<int32_t>((n * 31 + b * 7) % 256);
+    HexLoader fresh(*st, dialogs);
+    fresh.ChecksumBlocks();
+    for (const auto& block : st->SoftwareImage) {
+        int sum = 0;
+        for (int32_t v : block) sum += v;
+        ASSERT_EQ(sum % 256, 0);
+    }
 }
 
 TEST(CountBitsTest, OnlyTheLowSixteenBits) {
