@@ -1,4 +1,4 @@
-// Intel HEX files: any text, as a file on disk, through LoadHexFile.
+// Intel HEX files: any text through LoadHexText, the loader behind LoadHexFile.
 //
 // The first input byte chooses how the rest is used:
 //   0: the bytes are the file as they stand;
@@ -14,8 +14,10 @@
 // place, and no block marked beyond program memory.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -150,21 +152,74 @@ std::string DescribedFile(FuzzedDataProvider& in, std::map<int64_t, int>& memory
     return text;
 }
 
+using Image = decltype(SwitchState::SoftwareImage);
+using Block = Image::value_type;
+
+// Block n as clearing leaves it: its header, then 255 in every data byte and in the checksum.
+Block ClearedBlock(int n) {
+    Block b{};
+    b[1] = (n * 64) / 256 % 256;
+    b[2] = (n * 64) % 256;
+    b[3] = 64;
+    for (int k = 4; k < kBlockBytes; ++k) b[k] = 255;
+    return b;
+}
+
+void PutChecksum(Block& b) {
+    int sum = 0;
+    for (int k = 0; k < kBlockBytes - 1; ++k) sum += b[k];
+    b[kBlockBytes - 1] = (256 - sum % 256) % 256;
+}
+
+// The whole image after clearing, and the same with the block checksums written (what every
+// block of a loaded image that received no data must hold). Built once; whole blocks are then
+// compared at a time, instead of byte by byte on every input.
+const Image& Cleared(bool withChecksums) {
+    static const Image* images = [] {
+        auto* img = new Image[2];
+        for (int n = 0; n < kImageBlocks; ++n) {
+            img[0][n] = img[1][n] = ClearedBlock(n);
+            PutChecksum(img[1][n]);
+        }
+        return img;
+    }();
+    return images[withChecksums ? 1 : 0];
+}
+
+bool Marked(const SwitchState& st, int n) { return (st.BlockMap[n / 16] >> (n % 16)) & 1; }
+
+// Blocks from..to-1 of the image equal those of `want`, compared in one go.
+bool SameBlocks(const Image& image, const Image& want, int from, int to) {
+    return std::memcmp(&image[from], &want[from], sizeof(Block) * static_cast<size_t>(to - from)) ==
+           0;
+}
+
+void ExpectBlock(const SwitchState& st, int n, const Block& want, const char* what) {
+    for (int k = 0; k < kBlockBytes; ++k)
+        FUZZ_CHECK(st.SoftwareImage[n][k] == want[k], "%s: block %d byte %d = %d, not %d", what, n,
+                   k, st.SoftwareImage[n][k], want[k]);
+}
+
 void CheckCleared(const SwitchState& st) {
-    for (int n = 0; n < kImageBlocks; ++n) {
-        const auto& b = st.SoftwareImage[n];
-        FUZZ_CHECK(
-            b[0] == 0 && b[1] == (n * 64) / 256 % 256 && b[2] == (n * 64) % 256 && b[3] == 64,
-            "rejected file: header of block %d", n);
-        for (int k = 4; k < kBlockBytes; ++k)
-            FUZZ_CHECK(b[k] == 255, "rejected file: block %d byte %d kept", n, k);
-    }
+    if (!SameBlocks(st.SoftwareImage, Cleared(false), 0, kImageBlocks))
+        for (int n = 0; n < kImageBlocks; ++n)
+            ExpectBlock(st, n, Cleared(false)[n], "rejected file");
     for (int w = 0; w < 49; ++w)
         FUZZ_CHECK(st.BlockMap[w] == 0, "rejected file: block map word %d = %d", w, st.BlockMap[w]);
 }
 
+// A loaded image: the marked blocks and block 0 (the loader jump) are well-formed block
+// records; every other block is exactly as cleared, with its checksum.
 void CheckLoaded(const SwitchState& st) {
-    for (int n = 0; n < kImageBlocks; ++n) {
+    for (int n = 0; n < kImageBlocks;) {
+        if (n != 0 && !Marked(st, n)) {
+            int end = n + 1;
+            while (end < kImageBlocks && !Marked(st, end)) ++end;
+            if (!SameBlocks(st.SoftwareImage, Cleared(true), n, end))
+                for (int m = n; m < end; ++m) ExpectBlock(st, m, Cleared(true)[m], "unmarked");
+            n = end;
+            continue;
+        }
         const auto& b = st.SoftwareImage[n];
         FUZZ_CHECK(
             b[0] == 0 && b[1] == (n * 64) / 256 % 256 && b[2] == (n * 64) % 256 && b[3] == 64,
@@ -175,6 +230,7 @@ void CheckLoaded(const SwitchState& st) {
             sum += b[k];
         }
         FUZZ_CHECK(sum % 256 == 0, "checksum of block %d", n);
+        ++n;
     }
     FUZZ_CHECK(st.SoftwareImage[0][4] == 0xA0 && st.SoftwareImage[0][5] == 0xEF &&
                    st.SoftwareImage[0][6] == 0x5F && st.SoftwareImage[0][7] == 0xF0,
@@ -185,26 +241,36 @@ void CheckLoaded(const SwitchState& st) {
         FUZZ_CHECK(st.BlockMap[w] >= 0 && st.BlockMap[w] <= 0xFFFF, "block map word %d", w);
 }
 
-// The image that the described memory must give.
+// The image that the described memory must give: every block the memory reaches as built from
+// it, block 0 with the loader jump, block 764 with the file's first four bytes; every other
+// block as cleared.
 void CheckAgainstMemory(const SwitchState& st, const std::map<int64_t, int>& memory) {
-    std::vector<int> mem(49152, 255);
-    std::vector<bool> marked(kImageBlocks, false);
+    std::map<int, Block> expected;
+    std::set<int> marked{764};
+    auto block = [&](int n) -> Block& {
+        auto it = expected.find(n);
+        if (it == expected.end()) it = expected.emplace(n, ClearedBlock(n)).first;
+        return it->second;
+    };
     for (const auto& [address, value] : memory) {
         if (address >= 49152) continue;
-        mem[static_cast<size_t>(address)] = value;
-        marked[static_cast<size_t>(address / 64)] = true;
+        const int n = static_cast<int>(address / 64);
+        block(n)[4 + address % 64] = value;
+        marked.insert(n);
     }
-    for (int i = 0; i < 4; ++i) mem[48952 + i] = mem[i];
-    mem[0] = 0xA0, mem[1] = 0xEF, mem[2] = 0x5F, mem[3] = 0xF0;
-    marked[764] = true;
-    for (int n = 0; n < 768; ++n) {
-        FUZZ_CHECK(((st.BlockMap[n / 16] >> (n % 16)) & 1) == marked[n], "block %d marked wrongly",
-                   n);
-        for (int k = 0; k < 64; ++k)
-            FUZZ_CHECK(st.SoftwareImage[n][4 + k] == mem[n * 64 + k],
-                       "address %d holds %d, the file gave %d", n * 64 + k,
-                       st.SoftwareImage[n][4 + k], mem[n * 64 + k]);
+    const int jump[4] = {0xA0, 0xEF, 0x5F, 0xF0};
+    for (int i = 0; i < 4; ++i) {
+        const auto it = memory.find(i);
+        block(764)[60 + i] = it == memory.end() ? 255 : it->second;
     }
+    for (int i = 0; i < 4; ++i) block(0)[4 + i] = jump[i];
+    for (auto& [n, b] : expected) PutChecksum(b);
+
+    for (int n = 0; n < kImageBlocks; ++n)
+        FUZZ_CHECK(Marked(st, n) == (marked.count(n) == 1), "block %d marked wrongly", n);
+    // Every other block was compared with the cleared image by CheckLoaded.
+    for (const auto& [n, want] : expected)
+        if (st.SoftwareImage[n] != want) ExpectBlock(st, n, want, "described memory");
 }
 
 }  // namespace
@@ -221,14 +287,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         text = in.ConsumeRemainingBytesAsString();
     if (mode == 1) text = FixAllChecksums(text);
 
-    const std::string path = fuzz::WriteScratch("firmware.hex", text);
-    SwitchState* st = &fuzz::FreshState();
+    // The loader touches only the image and the block map, which every load clears first.
+    SwitchState* st = &fuzz::State();
     // Leftovers of an earlier load must not survive a rejected one.
     st->SoftwareImage[3][10] = 0x12;
     st->BlockMap[0] = 0x8;
     CountingDialogs dialogs;
     HexLoader loader(*st, dialogs);
-    const bool ok = loader.LoadHexFile(path);
+    // The text as the loader reads it from a file (reading the file itself is not fuzzed: it only
+    // hands the bytes on).
+    const bool ok = loader.LoadHexText(text, "firmware.hex");
     if (ok) {
         CheckLoaded(*st);
         if (mode == 2) CheckAgainstMemory(*st, memory);

@@ -22,6 +22,7 @@
 #include <array>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "link/Comms.h"
@@ -119,8 +120,15 @@ const Image& BaseImage() {
 
 class Harness {
 public:
-    explicit Harness(FuzzedDataProvider& in) : in_(in), st_(&fuzz::FreshState()) {
-        BuildCrcTables(*st_);
+    explicit Harness(FuzzedDataProvider& in) : in_(in), st_(&fuzz::State()) {
+        // Made once: the CRC tables, and the cleared image (the link only reads the image).
+        static const bool prepared = [this] {
+            BuildCrcTables(*st_);
+            st_->SoftwareImage = BaseImage();
+            return true;
+        }();
+        (void)prepared;
+        fuzz::ResetState(*st_);
         SetUpState();
         comms_ = std::make_unique<frmComms>(*st_, port_, clock_, host_);
         initialRequested_ = st_->RequestedStep;
@@ -128,6 +136,16 @@ public:
         blockMap_ = st_->BlockMap;
         CheckAlways();
     }
+
+    // What this input changed of the large tables goes back as the next input expects it.
+    ~Harness() {
+        comms_.reset();
+        for (int block : changedBlocks_) st_->SoftwareImage[block] = BaseImage()[block];
+        for (DynamicMacEntry& e : st_->DynamicMacList)
+            if (e.Port != 0 || e.Fid != 0 || !e.Address.empty()) e = DynamicMacEntry{};
+    }
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
 
     void Run() {
         int events = 0;
@@ -202,15 +220,17 @@ private:
 
         // The software image: cleared blocks with good checksums, a few bytes changed (and their
         // block's checksum made good again); a few blocks marked.
-        st.SoftwareImage = BaseImage();
         const int changes = in_.ConsumeIntegralInRange(0, 8);
         for (int c = 0; c < changes; ++c) {
-            auto& b = st.SoftwareImage[in_.ConsumeIntegralInRange(0, kImageBlocks - 1)];
+            const int block = in_.ConsumeIntegralInRange(0, kImageBlocks - 1);
+            changedBlocks_.push_back(block);
+            auto& b = st.SoftwareImage[block];
             b[in_.ConsumeIntegralInRange(4, 67)] = in_.ConsumeIntegral<uint8_t>();
             int sum = 0;
             for (int k = 0; k < 68; ++k) sum += b[k];
             b[68] = (256 - sum % 256) % 256;
         }
+        st.BlockMap.fill(0);
         const int marks = in_.ConsumeIntegralInRange(0, 6);
         for (int m = 0; m < marks; ++m) {
             const int block = in_.ConsumeIntegralInRange(0, 767);
@@ -454,6 +474,7 @@ private:
     int initialRequested_ = kNoRequestedStep;
     std::array<RequestRow, 6> rows_{};
     decltype(SwitchState::BlockMap) blockMap_{};
+    std::vector<int> changedBlocks_;
     size_t checked_ = 0;
 };
 
@@ -482,7 +503,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
-    auto h = std::make_unique<Harness>(in);
-    h->Run();
+    Harness h(in);
+    h.Run();
     return 0;
 }

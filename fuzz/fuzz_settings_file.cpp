@@ -165,7 +165,8 @@ int32_t ImageValue(FuzzedDataProvider& in, bool inRange) {
 }
 
 void RoundTrip(FuzzedDataProvider& in) {
-    SwitchState* st = &fuzz::FreshState();
+    SwitchState* st = &fuzz::State();
+    fuzz::ResetState(*st);
     const bool allInRange = in.ConsumeBool();
     for (int r = 0; r < 110; ++r) st->SettingsImage[r] = ImageValue(in, allInRange);
     for (int i = 0; i < 32; ++i) st->StaticMacImage[i] = ImageValue(in, allInRange);
@@ -235,7 +236,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CheckReader(in);
     } else if (mode == 1) {
         const int openMode = in.ConsumeIntegralInRange(1, 2);
-        SwitchState* st = &fuzz::FreshState();
+        SwitchState* st = &fuzz::State();
+        fuzz::ResetState(*st);
         const std::string text = in.ConsumeRandomLengthString(in.remaining_bytes());
         OpenAndCheck(in, text, openMode, *st);
     } else {

@@ -1,4 +1,5 @@
-// settings.ini: any bytes as the file, through ReadSettingsIni.
+// settings.ini: any bytes as the file, through ParseSettingsIni and (one input in eight)
+// ReadSettingsIni.
 //
 // The first input byte chooses how the rest is used:
 //   0: the bytes are the file as they stand;
@@ -29,7 +30,10 @@ size_t Occurrences(const std::string& text, const std::string& what) {
     return n;
 }
 
-std::vector<double> ReadBack(const std::string& text) {
+// The ports the program reads from `text`: as the text of the file, and for one input in
+// `fileEvery` also from a real file (which must give the same).
+std::vector<double> ReadBack(const std::string& text, bool fromFile) {
+    if (!fromFile) return ParseSettingsIni(text);
     fuzz::WriteScratch("settings.ini", text);
     const SettingsIniContent content = ReadSettingsIni(fuzz::ScratchDir());
     FUZZ_CHECK(content.opened, "settings.ini did not open (code %d)", content.errorCode);
@@ -120,16 +124,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const int mode = data[0] % 3;
+    // Reading a real file costs system calls that the reading of its text does not: one input in
+    // eight goes through the file.
+    const bool fromFile = (data[0] / 3) % 8 == 0;
     FuzzedDataProvider in(data + 1, size - 1);
     if (mode == 0) {
         const std::string text = in.ConsumeRemainingBytesAsString();
-        const std::vector<double> ports = ReadBack(text);
+        const std::vector<double> ports = ReadBack(text, fromFile);
         CheckPorts(text, ports);
-        FUZZ_CHECK(ports == ParseSettingsIni(text), "the file and its text give different ports");
+        if (fromFile)
+            FUZZ_CHECK(ports == ParseSettingsIni(text),
+                       "the file and its text give different ports");
     } else if (mode == 1) {
         std::vector<double> expected;
         const std::string text = DescribedFile(in, expected);
-        const std::vector<double> ports = ReadBack(text);
+        const std::vector<double> ports = ReadBack(text, fromFile);
         CheckPorts(text, ports);
         FUZZ_CHECK(ports == expected, "%zu ports read, %zu described", ports.size(),
                    expected.size());
