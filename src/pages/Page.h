@@ -14,10 +14,10 @@
 #include <QPushButton>
 #include <array>
 #include <functional>
-#include <QPalette>
 #include <QString>
 #include <QWidget>
 
+#include "pages/ShowIfChanged.h"
 #include "platform/Dialogs.h"
 #include "state/SwitchState.h"
 
@@ -32,18 +32,9 @@ public:
     // This page's branch of the display refresh.
     virtual void Refresh() = 0;
 
-    // Background colour of a label, lamp, text box or gauge (for a gauge also its bar). The colour
-    // is kept in the property "background" so tests read what the user sees.
-    static void SetBackground(QWidget* w, const QColor& c) {
-        QPalette pal = w->palette();
-        pal.setColor(QPalette::Window, c);
-        pal.setColor(QPalette::Base, c);
-        pal.setColor(QPalette::Button, c);
-        pal.setColor(QPalette::Highlight, c);
-        w->setPalette(pal);
-        w->setAutoFillBackground(true);
-        w->setProperty("background", c);
-    }
+    // Background colour of a label, lamp, text box or gauge (for a gauge also its bar), kept in
+    // the property "background"; set only when it changes.
+    static bool SetBackground(QWidget* w, const QColor& c) { return ShowBackground(w, c); }
 
 protected:
     // Hand the filled rows to the link: RequestIndex 0, RequestCount rows, RequestedStep 20.
@@ -54,9 +45,7 @@ protected:
     }
     // A check box counts as ticked only when fully checked.
     static bool Ticked(const QCheckBox* box) { return box->checkState() == Qt::Checked; }
-    static void Tick(QCheckBox* box, bool on) {
-        box->setCheckState(on ? Qt::Checked : Qt::Unchecked);
-    }
+    static void Tick(QCheckBox* box, bool on) { ShowTicked(box, on); }
     // The "Send to Switch" (1) and "Save to Switch" (2) buttons, added to `into` and wired to
     // `click` with their index, which becomes the request's Mode.
     void AddSaveSendButtons(QBoxLayout* into, std::array<QPushButton*, 3>& savesend,

@@ -75,8 +75,8 @@ QListWidget* frmDynamicMAC::List(int port) const {
 }
 
 void frmDynamicMAC::Refresh() {
-    MACAmount->setText(st_.DynamicMacCount != 0 ? QString::number(st_.DynamicMacCount)
-                                                : QString("NONE"));
+    ShowText(MACAmount,
+             st_.DynamicMacCount != 0 ? QString::number(st_.DynamicMacCount) : QString("NONE"));
 }
 
 void frmDynamicMAC::Command1_Click() {

@@ -318,17 +318,17 @@ void frmGeneral::Refresh() {
     // 1. Load gauges.
     for (int p = 0; p < 5; ++p) {
         for (int d = 0; d < 2; ++d)
-            Gauges(p)[d]->setValue(std::clamp<int>(AverageLoad(st_, p, d), 0, 100));
+            ShowValue(Gauges(p)[d], std::clamp<int>(AverageLoad(st_, p, d), 0, 100));
     }
     // 2. Identity lines.
-    Label16->setText(IdentityLines(st_).join('\n'));
+    ShowText(Label16, IdentityLines(st_).join('\n'));
     // 3. Running or stopped.
     if (TestBit(st_.SettingsImage[1], 0)) {
         SetBackground(Label17, kGreen);
-        Label17->setText("SWITCH RUNNING");
+        ShowText(Label17, "SWITCH RUNNING");
     } else {
         SetBackground(Label17, kRed);
-        Label17->setText("SWITCH STOPPED");
+        ShowText(Label17, "SWITCH STOPPED");
     }
     // 4. Checksum lamps.
     for (int k = 0; k < 3; ++k)
@@ -337,8 +337,8 @@ void frmGeneral::Refresh() {
     for (int p = 0; p < 5; ++p) {
         const int base = 16 * p;
         QLabel* link = LinkLabel(p);
-        link->setText(PortLinkText(st_, p, st_.SettingsImage[28 + base],
-                                   st_.SettingsImage[29 + base], st_.SettingsImage[30 + base]));
+        ShowText(link, PortLinkText(st_, p, st_.SettingsImage[28 + base],
+                                    st_.SettingsImage[29 + base], st_.SettingsImage[30 + base]));
         const int16_t speed = st_.PortTraffic[p].Speed;
         const QColor colour = speed == 1 ? kYellow : speed == 2 ? kGreen : kGrey;
         SetBackground(link, colour);
@@ -353,19 +353,19 @@ void frmGeneral::Refresh() {
 
 void frmGeneral::FillEditable() {
     const auto& r = st_.SettingsImage;
-    Text1->setText(
-        QString::fromLatin1(st_.UnitName.data(), static_cast<qsizetype>(st_.UnitName.size())));
+    ShowText(Text1,
+             QString::fromLatin1(st_.UnitName.data(), static_cast<qsizetype>(st_.UnitName.size())));
 
     if (TestBit(r[3], 2)) {
         Tick(aging, true);
         if (st_.EditingEnabled) {
-            linkchangeaging->setEnabled(true);
-            fastaging->setEnabled(true);
+            ShowEnabled(linkchangeaging, true);
+            ShowEnabled(fastaging, true);
         }
     } else {
         Tick(aging, false);
-        linkchangeaging->setEnabled(false);
-        fastaging->setEnabled(false);
+        ShowEnabled(linkchangeaging, false);
+        ShowEnabled(fastaging, false);
     }
     Tick(linkchangeaging, TestBit(r[2], 0));
     Tick(fastaging, TestBit(r[3], 1));
@@ -380,19 +380,20 @@ void frmGeneral::FillEditable() {
             const bool full = TestBit(control12, 5);
             item = fast ? (full ? 1 : 2) : (full ? 3 : 4);
         }
-        setspeed[p]->setCurrentIndex(item);
+        ShowIndex(setspeed[p], item);
         Tick(broadcaststorm[p], TestBit(r[16 + base], 7));
         Tick(backpressure[p], TestBit(r[18 + base], 3));
         Tick(learning[p], TestBit(r[18 + base], 0));
         const bool off = TestBit(r[29 + base], 3);
-        porton[p]->setText(off ? "Port : OFF" : "Port : ON");
-        porton[p]->setProperty("tag", QString(off ? "1" : "0"));
+        ShowText(porton[p], off ? "Port : OFF" : "Port : ON");
+        ShowProperty(porton[p], "tag", QString(off ? "1" : "0"));
     }
 }
 
-// The bar takes the colour; its trough stays dark so the level reads at a glance.
+// The bar takes the colour; its trough stays dark so the level reads at a glance. The style
+// sheet is only set (and the bar re-polished) when the colour changes.
 void frmGeneral::PaintGauge(QProgressBar* bar, const QColor& colour) {
-    SetBackground(bar, colour);
+    if (!SetBackground(bar, colour)) return;
     bar->setStyleSheet(
         QString("QProgressBar { background: rgb(48,48,48); border: 1px solid rgb(96,96,96); "
                 "border-radius: 2px; } QProgressBar::chunk { background: %1; }")

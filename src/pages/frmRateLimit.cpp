@@ -148,9 +148,9 @@ frmRateLimit::frmRateLimit(SwitchState& st, Dialogs& dialogs, QWidget* parent)
 void frmRateLimit::ShowDisregard(QLineEdit* rate, QCheckBox* enable, bool disregard) {
     // Restored controls stay locked while value editing is off.
     const bool usable = !disregard && st_.EditingEnabled;
-    rate->setEnabled(usable);
+    ShowEnabled(rate, usable);
     SetBackground(rate, disregard ? kSilver : kWhite);
-    enable->setEnabled(usable);
+    ShowEnabled(enable, usable);
 }
 
 void frmRateLimit::txdisablepriority_Click(int Index) {
@@ -177,10 +177,10 @@ void frmRateLimit::Refresh() {
         Tick(rxdisablepriority[p], TestBit(limits, 7));
         ShowDisregard(rxhighpriority[p], rxhighpriorityenable[p], TestBit(limits, 7));
 
-        txhighpriority[p]->setText(MbpsText((reg[base + 7] & 0x0F) * 256 + reg[base + 5]));
-        txlowpriority[p]->setText(MbpsText((reg[base + 7] & 0xF0) * 16 + reg[base + 6]));
-        rxhighpriority[p]->setText(MbpsText((reg[base + 10] & 0x0F) * 256 + reg[base + 8]));
-        rxlowpriority[p]->setText(MbpsText((reg[base + 10] & 0xF0) * 16 + reg[base + 9]));
+        ShowText(txhighpriority[p], MbpsText((reg[base + 7] & 0x0F) * 256 + reg[base + 5]));
+        ShowText(txlowpriority[p], MbpsText((reg[base + 7] & 0xF0) * 16 + reg[base + 6]));
+        ShowText(rxhighpriority[p], MbpsText((reg[base + 10] & 0x0F) * 256 + reg[base + 8]));
+        ShowText(rxlowpriority[p], MbpsText((reg[base + 10] & 0xF0) * 16 + reg[base + 9]));
 
         Tick(txhighpriorityenable[p], TestBit(limits, 0));
         Tick(txlowpriorityenable[p], TestBit(limits, 1));
@@ -192,7 +192,7 @@ void frmRateLimit::Refresh() {
                            : TestBit(cls, 5) ? kDiffser
                            : TestBit(cls, 6) ? k8021p
                                              : kNone;
-        priority[p][option]->setChecked(true);
+        ShowChecked(priority[p][option], true);
     }
 }
 

@@ -118,14 +118,14 @@ void frmStaticMAC::Refresh() {
                                   st_.StaticMacImage[b + 2]};
         // Word b holds m4 m5, word b+1 m2 m3, word b+2 m0 m1.
         for (int w = 0; w < 3; ++w) {
-            MAC_Address[e][5 - 2 * w]->setText(QString::fromStdString(HexByte(words[w] & 0xFF)));
-            MAC_Address[e][4 - 2 * w]->setText(QString::fromStdString(HexByte(words[w] / 256)));
+            ShowText(MAC_Address[e][5 - 2 * w], QString::fromStdString(HexByte(words[w] & 0xFF)));
+            ShowText(MAC_Address[e][4 - 2 * w], QString::fromStdString(HexByte(words[w] / 256)));
         }
         const int32_t flags = st_.StaticMacImage[b + 3];
         for (int i = 0; i < 5; ++i) Tick(forward[e][i], TestBit(flags, i));
         Tick(activate[e], TestBit(flags, 5));
         Tick(override[e], TestBit(flags, 6));
-        VLAN[e]->setCurrentIndex(TestBit(flags, 7) ? ((flags >> 8) & 0x0F) + 1 : 0);
+        ShowIndex(VLAN[e], TestBit(flags, 7) ? ((flags >> 8) & 0x0F) + 1 : 0);
     }
 }
 

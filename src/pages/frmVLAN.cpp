@@ -124,7 +124,7 @@ void frmVLAN::Refresh() {
     --st_.RefreshCountdown;
 
     for (int k = 0; k < 16; ++k) {
-        VLANID[k]->setText(QString::number(st_.VlanImage[2 * k] & 0x0FFF));
+        ShowText(VLANID[k], QString::number(st_.VlanImage[2 * k] & 0x0FFF));
         const int32_t members = st_.VlanImage[2 * k + 1];
         for (int i = 0; i < 5; ++i) Tick(vlanport[k][i], TestBit(members, i));
         Tick(activate[k], TestBit(members, 5));
@@ -137,7 +137,7 @@ void frmVLAN::Refresh() {
         Tick(ingressfiltering[p], TestBit(st_.SettingsImage[base + 2], 6));
         Tick(discardnonPVID[p], TestBit(st_.SettingsImage[base + 2], 5));
         const int32_t id = (st_.SettingsImage[base + 3] & 0x0F) * 256 + st_.SettingsImage[base + 4];
-        defaultVLAN[p]->setText(QString::number(id));
+        ShowText(defaultVLAN[p], QString::number(id));
     }
 }
 
