@@ -1,9 +1,13 @@
 #include "pages/frmMIBCounters.h"
 
+#include <QEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPalette>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "state/Counters.h"
@@ -27,6 +31,56 @@ const char* const kRowNames[32] = {
 
 constexpr int kRxDropIndex = 32;  // MibTotals[p]
 constexpr int kTxDropIndex = 33;  // MibTotals[5 + p]
+
+// A counter cell. A count is always sixteen digits in a fixed-width font, so the cell's size
+// never changes with it: its size hints are measured once (again after a font or style change),
+// and a new count repaints the cell without the table laying out its text again.
+class CountCell : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override {
+        if (!hint_.isValid()) hint_ = QLabel::sizeHint();
+        return hint_;
+    }
+    QSize minimumSizeHint() const override {
+        if (!minimum_.isValid()) minimum_ = QLabel::minimumSizeHint();
+        return minimum_;
+    }
+
+protected:
+    // Plain text is drawn as a label without text interaction draws it; the selectable text's
+    // document is only laid out while the user has part of the count selected.
+    void paintEvent(QPaintEvent* e) override {
+        if (hasSelectedText()) {
+            QLabel::paintEvent(e);
+            return;
+        }
+        QPainter painter(this);
+        style()->drawItemText(&painter, contentsRect(), alignment() | Qt::TextForceLeftToRight,
+                              palette(), isEnabled(), text(), foregroundRole());
+    }
+    void changeEvent(QEvent* e) override {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange ||
+            e->type() == QEvent::ContentsRectChange) {
+            hint_ = QSize();
+            minimum_ = QSize();
+        }
+        QLabel::changeEvent(e);
+    }
+
+private:
+    mutable QSize hint_;
+    mutable QSize minimum_;
+};
+
+// Rows alternate with a light shade so a line reads across the five ports. The shade is the
+// label's own background (no style sheet), which also spares the table under it a repaint.
+void Shade(QLabel* l) {
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::Window, QColor(236, 240, 246));
+    l->setPalette(pal);
+    l->setAutoFillBackground(true);
+}
 
 QString Half(double value) {
     return QString("%1").arg(static_cast<qlonglong>(value), 8, 10, QChar('0'));
@@ -85,13 +139,14 @@ frmMIBCounters::frmMIBCounters(SwitchState& st, Dialogs& dialogs, QWidget* paren
         const bool shaded = row % 2 == 0;
         auto shade = [shaded](QLabel* l) {
             l->setContentsMargins(8, 0, 8, 0);
-            if (shaded) l->setStyleSheet("background: rgb(236,240,246);");
+            if (shaded) Shade(l);
         };
         rowHeadings[i]->setFont(names);
         shade(rowHeadings[i]);
         grid->addWidget(rowHeadings[i], row, 0);
         for (int p = 0; p < 5; ++p) {
-            QLabel* cell = Named(new QLabel(QString(16, '0')), QString("port%1MIB").arg(p + 1), i);
+            QLabel* cell =
+                Named(new CountCell(QString(16, '0')), QString("port%1MIB").arg(p + 1), i);
             cell->setFont(digits);
             cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             cell->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -133,18 +188,21 @@ std::array<QLabel*, 34>& frmMIBCounters::Cells(int port) {
 }
 
 void frmMIBCounters::Refresh() {
-    for (int i = 0; i <= 31; ++i) {
-        for (int p = 0; p < 5; ++p) {
-            const MibCounterEntry& c = st_.MibCounters[p];
-            Cells(p)[i]->setText(FormatCount(c.High[i], c.Low[i]));
-        }
-    }
     for (int p = 0; p < 5; ++p) {
+        const MibCounterEntry& c = st_.MibCounters[p];
+        for (int i = 0; i <= 31; ++i) ShowCount(p, i, c.High[i], c.Low[i]);
         const TotalEntry& rx = st_.MibTotals[p];
         const TotalEntry& tx = st_.MibTotals[5 + p];
-        Cells(p)[kRxDropIndex]->setText(FormatCount(rx.High, rx.Low));
-        Cells(p)[kTxDropIndex]->setText(FormatCount(tx.High, tx.Low));
+        ShowCount(p, kRxDropIndex, rx.High, rx.Low);
+        ShowCount(p, kTxDropIndex, tx.High, tx.Low);
     }
+}
+
+void frmMIBCounters::ShowCount(int port, int index, double high, double low) {
+    Count& shown = shown_[port][index];
+    if (shown.high == high && shown.low == low) return;
+    ShowText(Cells(port)[index], FormatCount(high, low));
+    shown = {high, low};
 }
 
 void frmMIBCounters::Command1_Click() { ClearCounters(st_); }

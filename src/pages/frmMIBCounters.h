@@ -46,6 +46,17 @@ public:
 
     // A count as its two halves, "00000000" each: sixteen digits, high half first.
     static QString FormatCount(double high, double low);
+
+private:
+    // Shows a count in a cell; a count the cell already shows is not formatted again.
+    void ShowCount(int port, int index, double high, double low);
+
+    // The count each cell shows, high and low half (every cell starts at zero).
+    struct Count {
+        double high = 0;
+        double low = 0;
+    };
+    std::array<std::array<Count, 34>, 5> shown_{};
 };
 
 }  // namespace sw
