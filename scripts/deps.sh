@@ -26,6 +26,8 @@ BUILD_PACKAGES+=(ieee-data)
 BUILD_PACKAGES+=(help2man lintian)
 # What showing the program on a machine without a screen needs.
 SCREEN_PACKAGES=(xvfb xauth imagemagick fonts-dejavu-core)
+# The display benchmark drives the program's window with the keyboard.
+SCREEN_PACKAGES+=(xdotool)
 # The locale sources: tests build a locale with a decimal comma to check that numbers are read
 # with a point whatever the desktop's locale.
 BUILD_PACKAGES+=(locales)
