@@ -31,30 +31,50 @@ void AppendRegister(std::string& out, int reg, long long value) {
     AppendLine(out, std::to_string(reg) + "," + std::to_string(value));
 }
 
-// Field 2 of the line read last as a register value: a decimal number, halves to even,
-// 0 to 65535.
-bool RegisterValue(const CSVParse& csv, int32_t& value) {
-    if (csv.FieldCount() < 2) return false;
-    int64_t v = 0;
-    if (!ParseWholeNumber(csv.GetField(2), 0, 65535, v)) return false;
-    value = static_cast<int32_t>(v);
-    return true;
-}
+// Reads the file's lines in order, counting them, and says what is wrong where.
+class LineReader {
+public:
+    explicit LineReader(CSVParse& csv) : csv_(csv) {}
+    int line = 0;
+    std::string reason;
 
-// Reads `count` value lines into data[0..count-1]; false when the file ends early or a value
-// is bad.
-bool ReadValues(CSVParse& csv, std::array<int32_t, 151>& data, int count) {
-    for (int k = 0; k < count; ++k) {
-        if (!csv.LoadNextLine() || !RegisterValue(csv, data[static_cast<size_t>(k)])) return false;
+    bool Next() {
+        if (!csv_.LoadNextLine()) {
+            reason = "the file ends after line " + std::to_string(line) + " of " +
+                     std::to_string(kSettingsFileLines);
+            ++line;
+            return false;
+        }
+        ++line;
+        return true;
     }
-    return true;
-}
+    bool Skip(int count) {
+        for (int k = 0; k < count; ++k)
+            if (!Next()) return false;
+        return true;
+    }
+    // Reads `count` value lines into data[0..count-1]: field 2 of each, a decimal number
+    // (halves to even), 0 to 65535.
+    bool Values(std::array<int32_t, 151>& data, int count) {
+        for (int k = 0; k < count; ++k) {
+            if (!Next()) return false;
+            if (csv_.FieldCount() < 2) {
+                reason = "no value after the register number";
+                return false;
+            }
+            int64_t v = 0;
+            if (!ParseWholeNumber(csv_.GetField(2), 0, 65535, v)) {
+                reason = "\"" + csv_.GetField(2) + "\" is not a register value 0 to 65535";
+                return false;
+            }
+            data[static_cast<size_t>(k)] = static_cast<int32_t>(v);
+        }
+        return true;
+    }
 
-bool SkipLines(CSVParse& csv, int count) {
-    for (int k = 0; k < count; ++k)
-        if (!csv.LoadNextLine()) return false;
-    return true;
-}
+private:
+    CSVParse& csv_;
+};
 
 }  // namespace
 
@@ -107,42 +127,58 @@ void SaveSettings(SwitchState& st, Dialogs& dialogs, const StatusFn& showStatus)
         showStatus(Upper(choice.title) + " COULD NOT BE SAVED");
 }
 
-SettingsFileResult SendSettingsFile(SwitchState& st, int mode, const FileChoice& file,
-                                    const StatusFn& showStatus) {
+SettingsFileRead ReadSettingsFile(const std::string& path) {
+    SettingsFileRead read;
     CSVParse csv;
     csv.FieldSeperator(",");
-    csv.FileName(file.path);
+    csv.FileName(path);
     if (!csv.Status()) {
-        showStatus("CSV File(" + file.title + ") Invalid");
-        return SettingsFileResult::Invalid;
+        read.reason = "cannot be opened";
+        return read;
     }
-    csv.LoadNextLine();
-    if (csv.GetField(1) != "General Data") {
-        showStatus("CSV File(" + file.title + ") Invalid");
-        return SettingsFileResult::Invalid;
+    LineReader lines(csv);
+    if (!lines.Next() || csv.GetField(1) != "General Data") {
+        read.line = 1;
+        read.reason = "the first line is not \"General Data\"";
+        return read;
     }
-
-    // The rows are built aside and take the table's place only when the whole file is good, so
-    // a faulty file never changes a request that is still being sent.
-    std::array<RequestRow, 4> rows{};
-    bool ok = SkipLines(csv, 1) && ReadValues(csv, rows[0].Data, 110) &&
-              ReadValues(csv, rows[1].Data, kUnitNameRegisters) && SkipLines(csv, 2) &&
-              ReadValues(csv, rows[2].Data, 32) && SkipLines(csv, 2) &&
-              ReadValues(csv, rows[3].Data, 32);
+    const bool ok = lines.Skip(1) && lines.Values(read.rows[0].Data, 110) &&
+                    lines.Values(read.rows[1].Data, kUnitNameRegisters) && lines.Skip(2) &&
+                    lines.Values(read.rows[2].Data, 32) && lines.Skip(2) &&
+                    lines.Values(read.rows[3].Data, 32);
     if (!ok) {
+        read.result = SettingsFileResult::HasErrors;
+        read.line = lines.line;
+        read.reason = lines.reason;
+        return read;
+    }
+    read.result = SettingsFileResult::Queued;
+    return read;
+}
+
+SettingsFileResult SendSettingsFile(SwitchState& st, int mode, const FileChoice& file,
+                                    const StatusFn& showStatus) {
+    // The rows are read aside and take the table's place only when the whole file is good, so
+    // a faulty file never changes a request that is still being sent.
+    SettingsFileRead read = ReadSettingsFile(file.path);
+    if (read.result == SettingsFileResult::Invalid) {
+        showStatus("CSV File(" + file.title + ") Invalid");
+        return read.result;
+    }
+    if (read.result == SettingsFileResult::HasErrors) {
         showStatus("CSV File(" + file.title + ") Has Errors");
-        return SettingsFileResult::HasErrors;
+        return read.result;
     }
 
     const int16_t m = static_cast<int16_t>(mode);
     const std::array<int16_t, 4> modes{m, 2, m, m};
     const std::array<int32_t, 4> starts{0, 110, 160, 256};
     const std::array<int32_t, 4> counts{96, 18, 32, 32};
-    for (size_t r = 0; r < rows.size(); ++r) {
-        rows[r].Mode = modes[r];
-        rows[r].Start = starts[r];
-        rows[r].Count = counts[r];
-        st.RequestTable[r] = rows[r];
+    for (size_t r = 0; r < read.rows.size(); ++r) {
+        read.rows[r].Mode = modes[r];
+        read.rows[r].Start = starts[r];
+        read.rows[r].Count = counts[r];
+        st.RequestTable[r] = read.rows[r];
     }
     st.RequestFileName = Upper(file.path);
     st.RequestIndex = 0;

@@ -2,6 +2,7 @@
 // image and read back into a four-row write request.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -30,6 +31,17 @@ bool WriteSettingsFile(const SwitchState& st, const std::string& path);
 void SaveSettings(SwitchState& st, Dialogs& dialogs, const StatusFn& showStatus);
 
 enum class SettingsFileResult { Queued, Invalid, HasErrors };
+
+// A settings file read and checked as Open and Send checks it, without queuing anything.
+struct SettingsFileRead {
+    SettingsFileResult result = SettingsFileResult::Invalid;  // Queued: every value is good
+    int line = 0;  // the line that failed (counted from 1); past the last line when it ended early
+    std::string reason;  // what is wrong with that line, in words
+    // Rows 0 to 3 (registers 0 to 109, 110 to 127, 160 to 191, 256 to 287), values only.
+    std::array<RequestRow, 4> rows{};
+};
+
+SettingsFileRead ReadSettingsFile(const std::string& path);
 
 // Reads a settings file and, when every value is good, queues it as four rows (mode = 1 send,
 // 2 save; the unit name row is always saved). Invalid or faulty files only show their status

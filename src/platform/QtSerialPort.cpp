@@ -145,9 +145,13 @@ void QtSerialPort::ApplyRts() {
     serial_.clearError();
 }
 
+std::string QtSerialPort::TargetPath() const {
+    return fixedPath_.empty() ? SerialPortPath(number_, folder_) : fixedPath_;
+}
+
 int QtSerialPort::Open() {
     if (serial_.isOpen()) return PortError::AlreadyOpen;
-    path_ = SerialPortPath(number_, folder_);
+    path_ = TargetPath();
     if (path_.empty()) return PortError::InvalidPort;
 #ifndef Q_OS_WIN
     const QFileInfo info(QString::fromStdString(path_));

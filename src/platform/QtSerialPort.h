@@ -7,6 +7,7 @@
 #include <QSerialPort>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/SerialPort.h"
 
@@ -49,6 +50,11 @@ public:
     std::string TakeInput() override;
     void SetReceiveHandler(std::function<void()> handler) override;
 
+    // Opens `path` instead of the device of the port number (empty: back to the number).
+    void SetDevicePath(std::string path) { fixedPath_ = std::move(path); }
+    // The device that the next Open uses.
+    std::string TargetPath() const;
+
     // The device path the last Open used (for messages and tests).
     const std::string& DevicePath() const { return path_; }
 
@@ -60,6 +66,7 @@ private:
     QSerialPort serial_;
     std::string folder_;
     std::string path_;
+    std::string fixedPath_;
     int number_ = 0;
     std::string settings_ = "115200,N,8,1";
     bool rts_ = false;

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "link/Comms.h"
-#include "update/HexLoader.h"
+#include "update/UpdateRules.h"
 
 namespace sw {
 
@@ -59,9 +59,7 @@ FrmDownload::FrmDownload(frmComms& comms, QWidget* parent) : QDialog(parent), co
 }
 
 void FrmDownload::ResetProgress(const SwitchState& st) {
-    int total = 0;
-    for (int32_t mask : st.BlockMap) total += CountBits(mask);
-    ProgressBar1->setMaximum(total);
+    ProgressBar1->setMaximum(BlocksToSend(st));
     ProgressBar1->setValue(0);
     Label3->setText("0%");
 }

@@ -6,6 +6,7 @@
 #include "link/Comms.h"
 #include "update/FrmDownload.h"
 #include "update/HexLoader.h"
+#include "update/UpdateRules.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -36,16 +37,14 @@ bool UpdateFlow::Run() {
         dialogs_.OpenFile("Select file to download to the chip", "*.hex", "5183*.hex");
     if (!file.chosen) return false;
 
-    if (file.title.size() < 4 || file.title.compare(0, 4, "5183") != 0) {
+    if (!IsSwitchSoftwareFile(file.title)) {
         dialogs_.MessageBox("This file does not appear to be valid", "Invalid File",
                             Icon::Information, Buttons::Ok);
         return false;
     }
 
-    Answer answer = dialogs_.MessageBox(
-        "Are you sure you want to download new software for the switch controller?\r"
-        "Any information sent(not saved) to the switch will be lost!",
-        "Confirm Software Download", Icon::Information, Buttons::YesNo);
+    Answer answer = dialogs_.MessageBox(kConfirmDownloadText, "Confirm Software Download",
+                                        Icon::Information, Buttons::YesNo);
     if (answer != Answer::Yes) {
         showStatus_("SOFTWARE UPDATE CANCELLED");
         return false;
