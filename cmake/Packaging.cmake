@@ -39,6 +39,9 @@ string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "static MAC settings, MIB counters, learned MAC addresses, settings files\n"
     "and controller software updates.\n"
     "\n"
+    "switchctl does the same from the command line: status, backup, restore,\n"
+    "counters, learned addresses and software updates.\n"
+    "\n"
     "The package also holds switchsim, a simulator of the switch controller,\n"
     "the starter switchconfig-launch and the user manual.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

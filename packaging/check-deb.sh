@@ -87,7 +87,7 @@ echo "every library the programs load comes from a dependency"
 
 # 4. Contents.
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
-for f in ./usr/bin/switchconfig ./usr/bin/switchsim ./usr/bin/switchconfig-launch \
+for f in ./usr/bin/switchconfig ./usr/bin/switchctl ./usr/bin/switchsim ./usr/bin/switchconfig-launch \
     ./usr/share/doc/switchconfig/5183.pdf ./usr/share/applications/switchconfig.desktop \
     ./usr/share/icons/hicolor/48x48/apps/switchconfig.png ./usr/share/icons/hicolor/256x256/apps/switchconfig.png \
     ./usr/share/doc/switchconfig/copyright ./usr/share/doc/switchconfig/changelog.gz; do
