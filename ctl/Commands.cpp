@@ -38,6 +38,7 @@ int RunCommand(const CommandContext& c) {
     if (name == "counters") return RunCounters(c);
     if (name == "macs") return RunMacs(c);
     if (name == "update") return RunUpdate(c);
+    if (name == "exporter") return RunExporter(c);
     return Fail(c, kExitUsage, "the command " + name + " is not available in this build");
 }
 

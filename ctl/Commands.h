@@ -26,6 +26,7 @@ int RunRestore(const CommandContext& c);
 int RunCounters(const CommandContext& c);
 int RunMacs(const CommandContext& c);
 int RunUpdate(const CommandContext& c);
+int RunExporter(const CommandContext& c);
 
 // Shared by the commands: one line on standard error, and the exit status.
 int Fail(const CommandContext& c, int status, const std::string& message);

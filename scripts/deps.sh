@@ -24,6 +24,11 @@ BUILD_PACKAGES+=(fonts-dejavu-core poppler-utils desktop-file-utils)
 BUILD_PACKAGES+=(ieee-data)
 # Manual pages are made at build time from each program's --help; the package check runs lintian.
 BUILD_PACKAGES+=(help2man lintian)
+# The command-line tool's exporter serves HTTP with Qt HTTP Server; its tests scrape it with a
+# real Prometheus server and check the exposition with promtool.
+# (Qt HTTP Server's CMake files need the WebSockets development files, which its package does not
+# pull in.)
+BUILD_PACKAGES+=(qt6-httpserver-dev qt6-websockets-dev prometheus)
 # What showing the program on a machine without a screen needs.
 SCREEN_PACKAGES=(xvfb xauth imagemagick fonts-dejavu-core)
 # The display benchmark drives the program's window with the keyboard.

@@ -9,7 +9,7 @@
 
 #include "app/Artwork.h"
 #include "app/MainWindow.h"
-#include "app/QuitOnSignal.h"
+#include "platform/QuitOnSignal.h"
 #include "app/frmStartup.h"
 #include "platform/QtDialogs.h"
 #include "platform/QtSerialPort.h"
