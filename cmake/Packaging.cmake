@@ -19,6 +19,9 @@ install(FILES ${SWITCH_MANUAL_PDF} DESTINATION ${SWITCH_DOC_DIR})
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/debian/copyright ${SWITCH_CHANGELOG_GZ}
         DESTINATION ${SWITCH_DOC_DIR})
 install(FILES ${SWITCH_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# The exporter's systemd template unit (instance: the serial port number).
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/switchctl-exporter@.service
+        DESTINATION lib/systemd/system)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/switchconfig.desktop
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 foreach(size ${SWITCH_ICON_SIZES})
@@ -40,7 +43,8 @@ string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "and controller software updates.\n"
     "\n"
     "switchctl does the same from the command line: status, backup, restore,\n"
-    "counters, learned addresses and software updates.\n"
+    "counters, learned addresses and software updates; its exporter serves a\n"
+    "switch's figures to Prometheus (a systemd template unit runs it).\n"
     "\n"
     "The package also holds switchsim, a simulator of the switch controller,\n"
     "the starter switchconfig-launch and the user manual.")
@@ -56,7 +60,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The Qt 6 runtime the programs link against, and the platform plugins a desktop session
 # needs (the plugins are not a library dependency, so they are named here).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6serialport6 (>= 6.4), qt6-qpa-plugins (>= 6.4), libstdc++6 (>= 12), libc6 (>= 2.34), libgcc-s1")
+    "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6serialport6 (>= 6.4), libqt6network6 (>= 6.4), libqt6httpserver6 (>= 6.4), qt6-qpa-plugins (>= 6.4), libstdc++6 (>= 12), libc6 (>= 2.34), libgcc-s1")
 # The IEEE registry lists name the vendors of MAC addresses; without them no vendors are shown.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ieee-data")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "pdf-viewer")

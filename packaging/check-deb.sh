@@ -90,10 +90,21 @@ contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 for f in ./usr/bin/switchconfig ./usr/bin/switchctl ./usr/bin/switchsim ./usr/bin/switchconfig-launch \
     ./usr/share/doc/switchconfig/5183.pdf ./usr/share/applications/switchconfig.desktop \
     ./usr/share/icons/hicolor/48x48/apps/switchconfig.png ./usr/share/icons/hicolor/256x256/apps/switchconfig.png \
-    ./usr/share/doc/switchconfig/copyright ./usr/share/doc/switchconfig/changelog.gz; do
+    ./usr/share/doc/switchconfig/copyright ./usr/share/doc/switchconfig/changelog.gz \
+    ./usr/lib/systemd/system/switchctl-exporter@.service; do
     grep -qx "$f" <<<"$contents" || fail "the package lacks $f"
 done
 [ -x "$tmp/root/usr/bin/switchconfig-launch" ] || fail "the starter is not executable"
+# The exporter's unit runs the exporter of the instance's port as a user of the dialout group,
+# never as root.
+unit=$tmp/root/usr/lib/systemd/system/switchctl-exporter@.service
+grep -qx 'ExecStart=/usr/bin/switchctl --port %i exporter --listen ${LISTEN}' "$unit" || fail "the unit does not start the exporter"
+grep -qx 'DynamicUser=yes' "$unit" && grep -qx 'SupplementaryGroups=dialout' "$unit" ||
+    fail "the unit does not run as a non-root user in the dialout group"
+if command -v systemd-analyze >/dev/null; then
+    cp "$unit" "$tmp/switchctl-exporter@1.service"
+    systemd-analyze verify --man=no "$tmp/switchctl-exporter@1.service" 2>&1 | grep -v 'switchctl: command not found\|Executable.*not found\|is not executable' | grep . && fail "systemd-analyze finds fault with the unit"
+fi
 # Every program has its manual page, and the page describes the program's options.
 for exe in $(dpkg-deb -c "$deb" | awk '{print $6}' | sed -n 's|^\./usr/bin/||p'); do
     page=$tmp/root/usr/share/man/man1/$exe.1.gz
