@@ -2,18 +2,24 @@
 // cycle comes to what the line allows, and what the link costs in processor time while polling
 // and while the switch is silent.
 //
-//   link_bench [--cycles N] [--idle-seconds S] [--turnaround MS] [--unpaced]
+//   link_bench [--cycles N] [--idle-seconds S] [--turnaround MS] [--unpaced] [--monitor]
 //
+// --monitor then compares, in alternating rounds of the same run, the cycle without the traffic
+// monitor, with its model attached and holding 10 000 lines, and with its window open as well.
 // --unpaced lets the simulator answer as fast as the pseudo-terminal carries bytes: what is left
 // of the cycle is the two programs' own reaction time.
 #include <time.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "link/Comms.h"
 #include "link/Crc.h"
@@ -21,7 +27,10 @@
 #include "ForwardingPort.h"
 #include "platform/QtSerialPort.h"
 #include "support/RecordingHost.h"
+#include "support/FakeDialogs.h"
 #include "support/SimProcess.h"
+#include "tools/FrmTraffic.h"
+#include "traffic/LinkRecorder.h"
 
 namespace {
 
@@ -119,6 +128,81 @@ int Fail(const char* what) {
     return 1;
 }
 
+long RssKiB() {
+    long kib = 0;
+    if (std::FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "VmRSS: %ld", &kib) == 1) break;
+        std::fclose(f);
+    }
+    return kib;
+}
+
+// The poll cycle without the traffic monitor, with its model holding 10 000 lines (window
+// closed) and with its window open too, in alternating rounds so that the machine's load falls
+// on all three alike.
+int CompareWithMonitor(frmComms& comms, BenchHost& host, int cycles) {
+    LinkRecorder recorder;
+    const long rss0 = RssKiB();
+    // Fill the monitor with the link's own messages: the first ones, repeated.
+    std::vector<LinkMessage> first;
+    comms.SetObserver([&](const LinkMessage& m) { first.push_back(m); });
+    if (!RunUntil([&] { return first.size() >= 44; }, 10)) return Fail("no traffic to record");
+    comms.SetObserver({});
+    for (size_t i = 0; i < kTrafficCapacity; ++i) recorder.Observe(first[i % first.size()]);
+    recorder.Model().Flush();
+    const long rss1 = RssKiB();
+
+    test::FakeDialogs dialogs;
+    FrmTraffic window(recorder, dialogs);
+
+    struct Phase {
+        const char* name;
+        bool model, open;
+        double wall = 0, cpu = 0;
+        int cycles = 0;
+    } phases[] = {{"without the monitor", false, false},
+                  {"model, 10000 lines", true, false},
+                  {"window open as well", true, true}};
+    const int rounds = 5;
+    const int perRound = std::max(1, cycles / rounds);
+    for (int r = 0; r < rounds; ++r) {
+        for (Phase& p : phases) {
+            if (p.model)
+                comms.SetObserver([&](const LinkMessage& m) { recorder.Observe(m); });
+            else
+                comms.SetObserver({});
+            if (p.open)
+                window.Open();
+            else
+                window.hide();
+            // One cycle to settle, then the measured ones.
+            const int settle = host.cycles;
+            if (!RunUntil([&] { return host.cycles > settle; }, 10)) return Fail("polling stalled");
+            const int start = host.cycles;
+            const double cpu0 = CpuSeconds();
+            QElapsedTimer wall;
+            wall.start();
+            if (!RunUntil([&] { return host.cycles >= start + perRound; }, perRound * 2.0 + 10))
+                return Fail("polling stalled");
+            p.wall += wall.nsecsElapsed() / 1e9;
+            p.cpu += CpuSeconds() - cpu0;
+            p.cycles += perRound;
+        }
+    }
+    comms.SetObserver({});
+    window.hide();
+    std::printf("traffic monitor     (%d rounds of %d cycles each, alternating, same run)\n",
+                rounds, perRound);
+    for (const Phase& p : phases)
+        std::printf("  %-20s %8.2f ms per cycle, CPU %6.3f ms per cycle\n", p.name,
+                    p.wall * 1000.0 / p.cycles, p.cpu * 1000.0 / p.cycles);
+    std::printf("  model rows %d, memory of 10000 lines %ld KiB (process %ld KiB)\n",
+                recorder.Model().rowCount(), rss1 - rss0, rss1);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,6 +210,7 @@ int main(int argc, char** argv) {
     double idleSeconds = 10;
     int turnaroundMs = 0;
     bool paced = true;
+    bool monitor = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (i + 1 < argc && a == "--cycles")
@@ -136,16 +221,24 @@ int main(int argc, char** argv) {
             turnaroundMs = std::atoi(argv[++i]);
         else if (a == "--unpaced")
             paced = false;
+        else if (a == "--monitor")
+            monitor = true;
         else {
             std::fprintf(stderr,
                          "usage: link_bench [--cycles N] [--idle-seconds S] [--turnaround MS] "
-                         "[--unpaced]\n");
+                         "[--unpaced] [--monitor]\n");
             return 2;
         }
     }
     if (cycles < 1 || idleSeconds <= 0 || turnaroundMs < 0) return Fail("counts must be positive");
 
-    QCoreApplication app(argc, argv);
+    // The monitor's window needs a screen: without one it is drawn off screen.
+    if (monitor && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app = monitor
+                                                ? std::make_unique<QApplication>(argc, argv)
+                                                : std::make_unique<QCoreApplication>(argc, argv);
     std::vector<std::string> simArgs = {"--turnaround", std::to_string(turnaroundMs)};
     if (paced) simArgs.push_back("--pace");
     test::SimProcess sim(simArgs);
@@ -202,6 +295,10 @@ int main(int argc, char** argv) {
     }
     std::printf("CPU per cycle       %8.3f ms  (%.2f%% of a core while polling)\n",
                 cpuSeconds * 1000.0 / cycles, 100.0 * cpuSeconds / wallSeconds);
+
+    if (monitor) {
+        if (int failed = CompareWithMonitor(comms, host, cycles)) return failed;
+    }
 
     // Idle: the switch stops answering; the link sends one request a second, goes offline
     // after three and keeps asking.

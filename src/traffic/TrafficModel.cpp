@@ -77,7 +77,9 @@ QVariant TrafficModel::data(const QModelIndex& index, int role) const {
                 case Length:
                     return static_cast<qulonglong>(r.message.length);
                 case Bytes:
-                    return QString::fromStdString(HexText(r));
+                    // The cell shows the beginning only (its tooltip, Copy and Save As have
+                    // all): laying out hundreds of digits per row would make every repaint dear.
+                    return QString::fromStdString(HexText(r, kShownBytes));
                 case Verdict:
                     return QString::fromStdString(VerdictText(r.message));
                 case Summary:

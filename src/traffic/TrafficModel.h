@@ -1,5 +1,5 @@
 // The traffic monitor's table: the last messages of the line (a TrafficRing), one row each.
-// Records are taken in at once but shown in batches (every tenth of a second), so that the link
+// Records are taken in at once but shown in batches (five times a second), so that the link
 // never waits for a view; while paused they wait, at most a ring's worth, until Resume.
 #pragma once
 
@@ -39,7 +39,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-    static constexpr int kBatchMs = 100;
+    static constexpr int kBatchMs = 200;
+    static constexpr size_t kShownBytes = 32;  // bytes written out in the Bytes cell
 
 private:
     TrafficRing ring_;

@@ -1,6 +1,7 @@
 #include "TrafficRecord.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -24,17 +25,19 @@ std::string TimeText(const TrafficRecord& r) {
 
 std::string DirectionText(const TrafficRecord& r) { return r.message.outgoing ? "Tx" : "Rx"; }
 
-std::string HexText(const TrafficRecord& r) {
+std::string HexText(const TrafficRecord& r, size_t maxBytes) {
     static const char digits[] = "0123456789ABCDEF";
     const std::string& b = r.message.bytes;
+    const size_t n = std::min(b.size(), maxBytes);
     std::string out;
-    out.reserve(b.size() * 3 + 4);
-    for (unsigned char c : b) {
-        if (!out.empty()) out += ' ';
+    out.reserve(n * 3 + 4);
+    for (size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(b[i]);
+        if (i) out += ' ';
         out += digits[c >> 4];
         out += digits[c & 15];
     }
-    if (r.message.length > b.size()) out += " ...";
+    if (r.message.length > n) out += " ...";
     return out;
 }
 

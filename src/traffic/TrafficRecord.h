@@ -2,6 +2,7 @@
 // with its meaning worked out once.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "link/LinkMessage.h"
@@ -19,8 +20,9 @@ TrafficRecord MakeRecord(LinkMessage message);
 // The columns of a line.
 std::string TimeText(const TrafficRecord& r);       // local time, "hh:mm:ss.zzz"
 std::string DirectionText(const TrafficRecord& r);  // "Tx" or "Rx"
-// The bytes in hex ("01 03 00 7D"); an overlong burst ends in "..." after what was kept.
-std::string HexText(const TrafficRecord& r);
+// The bytes in hex ("01 03 00 7D"); an overlong burst ends in "..." after what was kept. With
+// `maxBytes`, only that many are written out, followed by "..." when there are more.
+std::string HexText(const TrafficRecord& r, size_t maxBytes = SIZE_MAX);
 
 // The whole line: time, direction, length, bytes, verdict, summary, two spaces apart.
 std::string TrafficLine(const TrafficRecord& r);
