@@ -7,6 +7,8 @@
 // application object, so it runs on the offscreen platform.
 #include <QAbstractTextDocumentLayout>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -328,6 +330,34 @@ void DrawPage(QPainter& p, QTextDocument& doc, int index, const QRectF& body, qr
 
 }  // namespace
 
+// Pictures (screenshots beside the manual) at the width of the text when they are wider. A
+// picture that cannot be read stops the build: a manual without it would only look complete.
+bool FitImages(QTextDocument& doc, qreal width, const QString& folder) {
+    std::vector<std::pair<int, QTextImageFormat>> images;  // position and format
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                images.emplace_back(it.fragment().position(),
+                                    it.fragment().charFormat().toImageFormat());
+    for (auto& [position, image] : images) {
+        const QImage picture(folder + "/" + image.name());
+        if (picture.isNull()) {
+            std::fprintf(stderr, "mkmanual: cannot read the picture %s\n",
+                         qPrintable(image.name()));
+            return false;
+        }
+        doc.addResource(QTextDocument::ImageResource, QUrl(image.name()), picture);
+        const qreal w = std::min<qreal>(width, picture.width() * kDpi / 96.0);
+        image.setWidth(w);
+        image.setHeight(w * picture.height() / picture.width());
+        QTextCursor c(&doc);
+        c.setPosition(position);
+        c.setPosition(position + 1, QTextCursor::KeepAnchor);
+        c.setCharFormat(image);
+    }
+    return true;
+}
+
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -367,6 +397,7 @@ int main(int argc, char* argv[]) {
         QTextDocument doc;
         Prepare(doc, writer, body.size());
         doc.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
+        if (!FitImages(doc, body.width(), QFileInfo(in.fileName()).absolutePath())) return 1;
         Style(doc);
         AddLogo(doc);
         KeepTogether(doc, body.height());

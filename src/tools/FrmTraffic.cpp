@@ -23,7 +23,7 @@ FrmTraffic::FrmTraffic(LinkRecorder& recorder, Dialogs& dialogs, QWidget* parent
     : QWidget(parent, Qt::Window), recorder_(recorder), dialogs_(dialogs) {
     setObjectName("FrmTraffic");
     setWindowTitle("Communication Traffic");
-    resize(1000, 520);
+    resize(1180, 520);
 
     pauseButton = new QPushButton("&Pause", this);
     pauseButton->setObjectName("pause");
@@ -60,7 +60,7 @@ FrmTraffic::FrmTraffic(LinkRecorder& recorder, Dialogs& dialogs, QWidget* parent
     const int ch = table->fontMetrics().horizontalAdvance('0');
     h->resizeSection(TrafficModel::Time, 14 * ch);
     h->resizeSection(TrafficModel::Direction, 5 * ch);
-    h->resizeSection(TrafficModel::Length, 8 * ch);
+    h->resizeSection(TrafficModel::Length, 7 * ch);
     h->resizeSection(TrafficModel::Bytes, 36 * ch);
     h->resizeSection(TrafficModel::Verdict, 26 * ch);
     h->setStretchLastSection(true);
@@ -91,15 +91,14 @@ FrmTraffic::FrmTraffic(LinkRecorder& recorder, Dialogs& dialogs, QWidget* parent
     connect(copy, &QAction::triggered, this, &FrmTraffic::CopySelection);
     table->addAction(copy);
 
-    // Follow the newest line while the view is scrolled to the end.
-    TrafficModel& model = recorder_.Model();
-    connect(&model, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] {
-        const QScrollBar* bar = table->verticalScrollBar();
-        follow_ = bar->value() >= bar->maximum();
+    // Follow the newest line while the view is scrolled to the end (also after the window was
+    // resized); scrolling up stops following, scrolling back to the end starts it again.
+    QScrollBar* bar = table->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int max) {
+        if (follow_) bar->setValue(max);
     });
-    connect(&model, &QAbstractItemModel::rowsInserted, this, [this] {
-        if (follow_ && isVisible()) table->scrollToBottom();
-    });
+    connect(bar, &QScrollBar::valueChanged, this,
+            [this, bar](int value) { follow_ = value >= bar->maximum(); });
 
     countsTimer_.setInterval(1000);
     connect(&countsTimer_, &QTimer::timeout, this, &FrmTraffic::UpdateCounts);
