@@ -347,7 +347,8 @@ bool FitImages(QTextDocument& doc, qreal width, const QString& folder) {
             return false;
         }
         doc.addResource(QTextDocument::ImageResource, QUrl(image.name()), picture);
-        const qreal w = std::min<qreal>(width, picture.width() * kDpi / 96.0);
+        // The layout scales picture sizes from 96 dots an inch to the writer's resolution.
+        const qreal w = std::min<qreal>(width * 96.0 / kDpi, picture.width());
         image.setWidth(w);
         image.setHeight(w * picture.height() / picture.width());
         QTextCursor c(&doc);
