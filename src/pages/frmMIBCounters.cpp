@@ -73,6 +73,22 @@ private:
     mutable QSize minimum_;
 };
 
+// The table's grid. A label asks its layout to look at it again whenever its text changes; a
+// counter cell's size never does, so while the counts are written that request is ignored and a
+// new count costs no layout of the whole table. Anything else (a resize, a font, a style) lays
+// the table out as usual.
+class CountGrid : public QGridLayout {
+public:
+    CountGrid(QWidget* parent, const bool& writingCounts)
+        : QGridLayout(parent), writingCounts_(writingCounts) {}
+    void invalidate() override {
+        if (!writingCounts_) QGridLayout::invalidate();
+    }
+
+private:
+    const bool& writingCounts_;
+};
+
 // Rows alternate with a light shade so a line reads across the five ports. The shade is the
 // label's own background (no style sheet), which also spares the table under it a repaint.
 void Shade(QLabel* l) {
@@ -105,7 +121,7 @@ frmMIBCounters::frmMIBCounters(SwitchState& st, Dialogs& dialogs, QWidget* paren
     QFont digits = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     digits.setPointSizeF(names.pointSizeF());
 
-    auto* grid = new QGridLayout(Frame1);
+    auto* grid = new CountGrid(Frame1, writingCounts_);
     grid->setContentsMargins(6, 4, 6, 4);
     grid->setHorizontalSpacing(0);
     grid->setVerticalSpacing(0);
@@ -188,6 +204,7 @@ std::array<QLabel*, 34>& frmMIBCounters::Cells(int port) {
 }
 
 void frmMIBCounters::Refresh() {
+    writingCounts_ = true;
     for (int p = 0; p < 5; ++p) {
         const MibCounterEntry& c = st_.MibCounters[p];
         for (int i = 0; i <= 31; ++i) ShowCount(p, i, c.High[i], c.Low[i]);
@@ -196,6 +213,7 @@ void frmMIBCounters::Refresh() {
         ShowCount(p, kRxDropIndex, rx.High, rx.Low);
         ShowCount(p, kTxDropIndex, tx.High, tx.Low);
     }
+    writingCounts_ = false;
 }
 
 void frmMIBCounters::ShowCount(int port, int index, double high, double low) {

@@ -57,6 +57,9 @@ private:
         double low = 0;
     };
     std::array<std::array<Count, 34>, 5> shown_{};
+    // Set while Refresh writes counts: the table's layout then ignores the cells' requests to be
+    // laid out again (a count never changes a cell's size).
+    bool writingCounts_ = false;
 };
 
 }  // namespace sw
