@@ -34,6 +34,7 @@
 #include "tools/HealthIndicator.h"
 #include "traffic/LinkRecorder.h"
 #include "update/FrmDownload.h"
+#include "tools/PortHistoryWindow.h"
 #include "update/UpdateFlow.h"
 
 namespace sw {
@@ -90,6 +91,9 @@ MainWindow::MainWindow(const AppServices& services, QWidget* parent)
     comms_ = std::make_unique<frmComms>(st_, services_.port, services_.clock, *this);
     comms_->SetObserver(
         [recorder = recorder_.get()](const LinkMessage& m) { recorder->Observe(m); });
+    history_ = std::make_unique<PortHistory>();
+    comms_->SetLoadSampleHandler(
+        [this] { history_->Add(SampleFromState(st_, services_.clock.Now())); });
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName("SSTab1");
@@ -116,6 +120,8 @@ MainWindow::MainWindow(const AppServices& services, QWidget* parent)
     statusBar()->addPermanentWidget(linkHealth);
 
     BuildMenus();
+    connect(mibCounters->Command1, &QPushButton::clicked, this,
+            [this] { history_->CountersCleared(); });
 
     commSetting = new FrmCommSetting(*this);
     password = new FrmPassword(*this);
@@ -157,6 +163,8 @@ void MainWindow::BuildMenus() {
     tools->setObjectName("Tools");
     trafficAction = tools->addAction("Communication T&raffic", this, [this] { traffic->Open(); });
     trafficAction->setObjectName("communicationTraffic");
+    portHistoryAction = tools->addAction("Port H&istory", this, [this] { ShowPortHistory(); });
+    portHistoryAction->setObjectName("portHistory");
     opensave[1]->setObjectName("opensave_1");
     opensave[2]->setObjectName("opensave_2");
     saveswitch->setObjectName("saveswitch");
@@ -332,6 +340,17 @@ void MainWindow::GoOnline() {
     ApplyMenuState();
     st_.RefreshCountdown = 15;
     ClearCounters(st_);
+    history_->CountersCleared();
+}
+
+void MainWindow::ShowPortHistory() {
+    if (!portHistory) {
+        portHistory =
+            new PortHistoryWindow(*history_, services_.clock, services_.dialogs, st_.AppPath, this);
+    }
+    portHistory->show();
+    portHistory->raise();
+    portHistory->activateWindow();
 }
 
 // Every control of the Overview is disabled while offline, except the lamps and the status

@@ -15,6 +15,7 @@
 #include "app/AppServices.h"
 #include "link/Comms.h"
 #include "link/LinkHost.h"
+#include "model/PortHistory.h"
 
 namespace sw {
 
@@ -33,6 +34,7 @@ class UpdateFlow;
 class LinkRecorder;
 class FrmTraffic;
 class HealthIndicator;
+class PortHistoryWindow;
 
 inline constexpr const char* kOfflineText = "SWITCH OFFLINE";
 inline constexpr const char* kPortProblemText = "COMM PORT PROBLEM";
@@ -78,6 +80,10 @@ public:
     // The update branch of the password form's "Continue".
     void ContinueSoftwareUpdate();
 
+    // Tools > Port History: opens (or raises) the window.
+    void ShowPortHistory();
+    PortHistory& History() { return *history_; }
+
     frmComms& Comms() { return *comms_; }
     // What the link sent and received: the traffic window's lines, the health counts, the trace.
     LinkRecorder& Recorder() { return *recorder_; }
@@ -109,6 +115,8 @@ public:
     QAction* trafficAction = nullptr;
     FrmTraffic* traffic = nullptr;
     HealthIndicator* linkHealth = nullptr;
+    QAction* portHistoryAction = nullptr;
+    PortHistoryWindow* portHistory = nullptr;  // made when first opened
     FrmCommSetting* commSetting = nullptr;
     FrmPassword* password = nullptr;
     FrmDownload* download = nullptr;
@@ -127,6 +135,8 @@ private:
     std::unique_ptr<LinkRecorder> recorder_;  // outlives the link that reports to it
     std::unique_ptr<frmComms> comms_;
     std::unique_ptr<UpdateFlow> updateFlow_;
+    // Filled once a second from start-up, so the window shows the past hour when it opens.
+    std::unique_ptr<PortHistory> history_;
     std::string LastStatusText_;
     // The Overview's own File items: disabled while offline, and follow the editing mode.
     bool overviewOpenEnabled_ = false;

@@ -176,6 +176,11 @@ void frmComms::Timer3_Timer() {
         t.TxByteCount = 0;
     }
     if (++st_.LoadSlot >= kLoadSlots) st_.LoadSlot = 0;
+    if (loadSampled_) loadSampled_();
+}
+
+void frmComms::SetLoadSampleHandler(std::function<void()> handler) {
+    loadSampled_ = std::move(handler);
 }
 
 }  // namespace sw

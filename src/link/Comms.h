@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QTimer>
 #include <array>
+#include <functional>
 #include <string>
 
 #include "link/LinkHost.h"
@@ -51,6 +52,9 @@ public:
 
     // The one listener to the messages on the line (see LinkMessage); empty: nobody listens.
     void SetObserver(LinkObserver observer);
+    // Called after every once-a-second load computation of Timer3 (none while the link warms up
+    // after the switch was offline); empty: nobody listens.
+    void SetLoadSampleHandler(std::function<void()> handler);
 
     // Silence (1 ms ticks) that ends a received buffer: the line's ordinary gap, and the longer
     // wait granted to a buffer that is still the beginning of the expected reply.
@@ -92,6 +96,7 @@ private:
     bool rxOverlong_ = false;     // the bytes since the last silence exceed any reply: drop them
     bool reopenPending_ = false;  // a reopen after silence failed: try again every silent second
     LinkObserver observer_;
+    std::function<void()> loadSampled_;
     bool awaitingReply_ = false;  // a request went out and nothing has come back since
     std::string overlong_;        // the beginning of an overlong burst, to be shown
     size_t overlongLength_ = 0;   // its length on the line
