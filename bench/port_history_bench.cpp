@@ -1,0 +1,101 @@
+// The port history over an hour of polling, without waiting an hour: the history is fed one
+// sample a second from a clock that moves by hand (two hours, so the ring wraps once), with the
+// Port History window open on the offscreen platform and redrawn once a simulated second, as it
+// is while open. Reports the process's resident memory before, after the first and after the
+// second hour, and the time of one sample, one redraw of the 60-minute view and the exports.
+//
+// Usage: port_history_bench [--hours N]
+#include <QApplication>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "model/HistoryCsv.h"
+#include "support/FakeClock.h"
+#include "support/FakeDialogs.h"
+#include "tools/PortHistoryWindow.h"
+
+namespace {
+
+long RssKb() {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+double Seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    int hours = 2;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--hours") == 0) hours = std::max(1, std::atoi(argv[i + 1]));
+    QApplication app(argc, argv);
+    using Steady = std::chrono::steady_clock;
+    using namespace std::chrono_literals;
+
+    sw::test::FakeClock clock;
+    sw::test::FakeDialogs dialogs;
+    sw::PortHistory history;
+    sw::PortHistoryWindow window(history, clock, dialogs, "/tmp");
+    window.resize(980, 900);
+    window.show();
+    app.processEvents();
+    const long rssStart = RssKb();
+    std::printf("window open, history empty: RSS %ld kB\n", rssStart);
+
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> load(0, 100), errors(0, 3);
+    sw::HistorySample s;
+    s.current = true;
+    Steady::duration adding{}, drawing{};
+    for (int hour = 1; hour <= hours; ++hour) {
+        for (int second = 0; second < 3600; ++second) {
+            clock.Advance(1s);
+            s.time = clock.now;
+            for (int p = 0; p < sw::kHistoryPorts; ++p) {
+                s.txLoad[p] = load(rng);
+                s.rxLoad[p] = load(rng);
+                for (auto& count : s.errorCounts[p]) count += errors(rng);
+            }
+            // A counter clear every ten minutes, a minute offline every half hour.
+            if (second % 600 == 0) s.errorCounts = {};
+            if (second % 1800 == 900) {
+                clock.Advance(60s);
+                continue;
+            }
+            auto t0 = Steady::now();
+            history.Add(s);
+            auto t1 = Steady::now();
+            window.Refresh();
+            app.processEvents();
+            auto t2 = Steady::now();
+            adding += t1 - t0;
+            drawing += t2 - t1;
+        }
+        std::printf("after hour %d (%d samples kept): RSS %ld kB\n", hour, history.Size(), RssKb());
+    }
+    const int samples = hours * 3600;
+    std::printf("one sample added: %.2f us\n", Seconds(adding) / samples * 1e6);
+    std::printf("one redraw of the 60-minute view (5 ports, charts painted): %.2f ms\n",
+                Seconds(drawing) / samples * 1e3);
+
+    auto t0 = Steady::now();
+    const std::string csv = sw::HistoryCsv(history, clock.now - 60min, clock.now);
+    auto t1 = Steady::now();
+    const QPixmap picture = window.charts->grab();
+    auto t2 = Steady::now();
+    std::printf("CSV of 60 minutes: %zu bytes in %.1f ms; picture %dx%d in %.1f ms\n", csv.size(),
+                Seconds(t1 - t0) * 1e3, picture.width(), picture.height(), Seconds(t2 - t1) * 1e3);
+    std::printf("end: RSS %ld kB (growth since the window opened: %ld kB)\n", RssKb(),
+                RssKb() - rssStart);
+    return 0;
+}
