@@ -1,10 +1,12 @@
 // The port history over an hour of polling, without waiting an hour: the history is fed one
 // sample a second from a clock that moves by hand (two hours, so the ring wraps once), with the
-// Port History window open on the offscreen platform and redrawn once a simulated second, as it
-// is while open. Reports the process's resident memory before, after the first and after the
-// second hour, and the time of one sample, one redraw of the 60-minute view and the exports.
+// Port History window open on the offscreen platform on its 60-minute view. The open window
+// redraws once a second; here it redraws every N simulated seconds (default 30) to keep the run
+// short: the memory it holds depends on the last redraw, not on how many there were. Reports
+// the process's resident memory when the window opens and after each hour, and the time of one
+// sample, one redraw of the 60-minute view and the exports.
 //
-// Usage: port_history_bench [--hours N]
+// Usage: port_history_bench [--hours N] [--redraw-every N]
 #include <QApplication>
 #include <chrono>
 #include <cstdio>
@@ -35,9 +37,13 @@ double Seconds(std::chrono::steady_clock::duration d) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    int hours = 2;
-    for (int i = 1; i + 1 < argc; ++i)
+    int hours = 2, every = 30;
+    for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "--hours") == 0) hours = std::max(1, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--redraw-every") == 0)
+            every = std::max(1, std::atoi(argv[i + 1]));
+    }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication app(argc, argv);
     using Steady = std::chrono::steady_clock;
     using namespace std::chrono_literals;
@@ -57,6 +63,7 @@ int main(int argc, char** argv) {
     sw::HistorySample s;
     s.current = true;
     Steady::duration adding{}, drawing{};
+    int redraws = 0;
     for (int hour = 1; hour <= hours; ++hour) {
         for (int second = 0; second < 3600; ++second) {
             clock.Advance(1s);
@@ -74,19 +81,23 @@ int main(int argc, char** argv) {
             }
             auto t0 = Steady::now();
             history.Add(s);
-            auto t1 = Steady::now();
-            window.Refresh();
-            app.processEvents();
-            auto t2 = Steady::now();
-            adding += t1 - t0;
-            drawing += t2 - t1;
+            adding += Steady::now() - t0;
+            if (second % every == 0) {
+                auto t1 = Steady::now();
+                window.Refresh();
+                window.repaint();  // painted now, as the screen would be
+                app.processEvents();
+                drawing += Steady::now() - t1;
+                ++redraws;
+            }
         }
         std::printf("after hour %d (%d samples kept): RSS %ld kB\n", hour, history.Size(), RssKb());
     }
     const int samples = hours * 3600;
     std::printf("one sample added: %.2f us\n", Seconds(adding) / samples * 1e6);
-    std::printf("one redraw of the 60-minute view (5 ports, charts painted): %.2f ms\n",
-                Seconds(drawing) / samples * 1e3);
+    std::printf(
+        "one redraw of the 60-minute view (5 ports, charts painted): %.2f ms (%d redraws)\n",
+        Seconds(drawing) / std::max(1, redraws) * 1e3, redraws);
 
     auto t0 = Steady::now();
     const std::string csv = sw::HistoryCsv(history, clock.now - 60min, clock.now);

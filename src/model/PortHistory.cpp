@@ -165,6 +165,25 @@ std::vector<RisingPort> PortHistory::RisingErrors(TimePoint now) const {
     return rising;
 }
 
+std::vector<LoadRun> ThinRuns(const std::vector<LoadRun>& runs, int step) {
+    if (step < 2) return runs;
+    std::vector<LoadRun> thin;
+    for (const LoadRun& run : runs) {
+        LoadRun out;
+        for (size_t i = 0; i < run.size(); i += static_cast<size_t>(step)) {
+            const size_t end = std::min(run.size(), i + static_cast<size_t>(step));
+            LoadPoint p = run[end - 1];
+            for (size_t k = i; k < end; ++k) {
+                p.tx = std::max(p.tx, run[k].tx);
+                p.rx = std::max(p.rx, run[k].rx);
+            }
+            out.push_back(p);
+        }
+        thin.push_back(std::move(out));
+    }
+    return thin;
+}
+
 std::string RisingText(const RisingPort& rising) {
     std::string text = "Port " + std::to_string(rising.port + 1) + ":";
     for (size_t i = 0; i < rising.counters.size(); ++i) {

@@ -114,6 +114,11 @@ private:
     PortErrorCounts lastCounts_{};
 };
 
+// Fewer points for a chart: each run cut into pieces of `step` samples, each piece one point at
+// its last sample's time with the highest Tx and the highest Rx load in it, so short peaks stay
+// visible. A step below 2 returns the runs unchanged.
+std::vector<LoadRun> ThinRuns(const std::vector<LoadRun>& runs, int step);
+
 // "Port 3: RxCRCError +120, RxAlignmentError +4"
 std::string RisingText(const RisingPort& rising);
 

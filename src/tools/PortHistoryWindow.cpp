@@ -17,6 +17,7 @@ namespace sw {
 namespace {
 
 constexpr int kPeriodMinutes[] = {5, 15, 60};
+constexpr int kMaxChartPoints = 900;
 const QColor kTxColour(31, 119, 180);
 const QColor kRxColour(230, 120, 20);
 // One colour per error counter, the same on every port.
@@ -131,9 +132,13 @@ void PortHistoryWindow::Refresh() {
 
     const QDateTime from = Local(from_), to = Local(to_);
     const auto minutes = history_.ErrorMinutes(from_, to_);
+    // A chart is a few hundred pixels wide: at most kMaxChartPoints points a line.
+    const int thin = static_cast<int>(
+        (std::chrono::duration_cast<std::chrono::seconds>(Period()).count() + kMaxChartPoints - 1) /
+        kMaxChartPoints);
     for (int p = 0; p < kHistoryPorts; ++p) {
         QList<QList<QPointF>> tx, rx;
-        for (const LoadRun& run : history_.LoadRuns(p, from_, to_)) {
+        for (const LoadRun& run : ThinRuns(history_.LoadRuns(p, from_, to_), thin)) {
             tx.append(QList<QPointF>());
             rx.append(QList<QPointF>());
             for (const LoadPoint& point : run) {

@@ -89,6 +89,22 @@ TEST(PortHistoryLoads, ClockStepBackDropsTheFutureAndCountsNothingAcrossIt) {
     EXPECT_EQ(f.history.ErrorMinutes(kStart, kStart + 1min)[0].increase[0][kCrc], 1u);
 }
 
+TEST(PortHistoryLoads, ThinningKeepsPeaksAndGaps) {
+    auto at = [](int s) { return kStart + std::chrono::seconds(s); };
+    const std::vector<LoadRun> runs = {
+        {{at(1), 5, 1}, {at(2), 90, 2}, {at(3), 7, 3}, {at(4), 8, 80}, {at(5), 9, 4}},
+        {{at(9), 1, 1}}};
+    const auto thin = ThinRuns(runs, 2);
+    ASSERT_EQ(thin.size(), 2u) << "a gap stays a gap";
+    ASSERT_EQ(thin[0].size(), 3u);
+    EXPECT_EQ(thin[0][0].time, at(2));
+    EXPECT_EQ(thin[0][0].tx, 90);
+    EXPECT_EQ(thin[0][1].rx, 80);
+    EXPECT_EQ(thin[0][2].time, at(5));
+    EXPECT_EQ(thin[1].size(), 1u);
+    EXPECT_EQ(ThinRuns(runs, 1)[0].size(), 5u);
+}
+
 // A counter history: the count before each one-second sample (-1 = no sample that second), and
 // whether the counters are cleared just before a given sample.
 struct CounterCase {

@@ -82,8 +82,9 @@ TEST_F(PortHistoryWindowTest, LoadChartsBreakAtGapsAndFollowThePeriod) {
     auto w = Open();
     GapLineChart* load = w->loadCharts[3];
     ASSERT_EQ(load->Stretches(PortHistoryWindow::kTxLine), 2);
-    EXPECT_EQ(load->Points(PortHistoryWindow::kTxLine, 0).size(), 120);
-    EXPECT_EQ(load->Points(PortHistoryWindow::kTxLine, 1).size(), 60);
+    // The 60-minute view draws one point for every four seconds.
+    EXPECT_EQ(load->Points(PortHistoryWindow::kTxLine, 0).size(), 120 / 4);
+    EXPECT_EQ(load->Points(PortHistoryWindow::kTxLine, 1).size(), 60 / 4);
     EXPECT_EQ(load->Points(PortHistoryWindow::kTxLine, 1).front().y(), 70);
     EXPECT_EQ(load->Points(PortHistoryWindow::kRxLine, 1).front().y(), 35);
     const QDateTime to = QDateTime::fromMSecsSinceEpoch(
