@@ -251,10 +251,9 @@ int main(int argc, char** argv) {
     TimedPort port(serial);
     port.SetCommPort(sim.port());
     port.SetRTSEnable(true);
-    if (port.Open() != 0) return Fail("cannot open the simulator's port");
     frmComms comms(st, port, clock, host);
     comms.Form_Load();
-    comms.SetTimer1Enabled(true);
+    if (comms.Open() != 0) return Fail("cannot open the simulator's port");
     st.FirstReadPending = true;
     st.WarmUpCycles = 10;
 

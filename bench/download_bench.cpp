@@ -167,10 +167,9 @@ int main(int argc, char** argv) {
     QtSerialPort port(sim.folder());
     port.SetCommPort(sim.port());
     port.SetRTSEnable(true);
-    if (port.Open() != 0) return Fail("cannot open the simulator's port");
     frmComms comms(st, port, clock, host);
     comms.Form_Load();
-    comms.SetTimer1Enabled(true);
+    if (comms.Open() != 0) return Fail("cannot open the simulator's port");
     st.FirstReadPending = true;
     st.WarmUpCycles = 10;
 
@@ -189,7 +188,7 @@ int main(int argc, char** argv) {
         const size_t firmwareLines = sim.Output().size();
         QElapsedTimer exchange;
         exchange.start();
-        st.CommsStep = 100;
+        comms.StartDownload();
         if (!RunUntil([&] { return host.endedNs >= 0; }, 120))
             return Fail("the download did not end");
         const double exchangeSeconds = exchange.nsecsElapsed() / 1e9;

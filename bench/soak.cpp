@@ -30,6 +30,7 @@
 #include "link/Comms.h"
 #include "link/Crc.h"
 #include "link/Messages.h"
+#include "link/Requests.h"
 #include "ForwardingPort.h"
 #include "platform/QtSerialPort.h"
 #include "support/RecordingHost.h"
@@ -207,10 +208,9 @@ int main(int argc, char** argv) {
     CountingPort port(serial, host);
     port.SetCommPort(sim.port());
     port.SetRTSEnable(true);
-    if (port.Open() != 0) return Fail(1, "cannot open the simulator's port");
     frmComms comms(st, port, clock, host);
     comms.Form_Load();
-    comms.SetTimer1Enabled(true);
+    if (comms.Open() != 0) return Fail(1, "cannot open the simulator's port");
     host.GoOffline();
 
     const std::vector<int> initialRegs = sim.Registers();
@@ -287,9 +287,11 @@ int main(int argc, char** argv) {
         if (t >= nextWrite) {
             nextWrite = t + uniform(3, 9);
             if (host.online && !st.FirstReadPending && st.RequestedStep == kNoRequestedStep &&
-                st.CommsStep != 20) {
+                !WriteUnderway(st)) {
                 const int kind = static_cast<int>(rng() % 3);
-                RequestRow& row0 = st.RequestTable[0];
+                RequestRow row0;
+                RequestRow row1;
+                int rows = 1;
                 if (kind == 0) {  // unit name
                     std::string name = "SOAK " + std::to_string(queued);
                     names.insert(name);
@@ -297,23 +299,22 @@ int main(int argc, char** argv) {
                     for (int i = 0; i < 18; ++i)
                         row0.Data[i] = i < static_cast<int>(name.size()) ? name[i] : 32;
                     st.CurrentPage = 0;
-                    st.RequestCount = 1;
                 } else {  // main settings as read (a page's send), with the VLAN table as a second
                           // row
                     row0.Mode = 1, row0.Start = 0, row0.Count = 96;
                     for (int i = 0; i < 96; ++i) row0.Data[i] = st.SettingsImage[i];
-                    st.RequestCount = 1;
                     st.CurrentPage = 3;
                     if (kind == 2) {
-                        RequestRow& row1 = st.RequestTable[1];
                         row1.Mode = 1, row1.Start = 256, row1.Count = 32;
                         for (int i = 0; i < 32; ++i) row1.Data[i] = st.VlanImage[i];
-                        st.RequestCount = 2;
+                        rows = 2;
                         st.CurrentPage = 1;
                     }
                 }
-                st.RequestIndex = 0;
-                st.RequestedStep = 20;
+                if (rows == 1)
+                    QueueRequest(st, {row0});
+                else
+                    QueueRequest(st, {row0, row1});
                 ++queued;
             }
         }

@@ -82,14 +82,13 @@ void FrmCommSetting::Command1_Click() {
     if (s.port.IsOpen()) s.port.Close();
     int code = s.port.SetCommPort(s.st.CommPort);
     if (!code) code = s.port.SetRTSEnable(true);
-    if (!code) code = s.port.Open();
+    if (!code) code = main_.Comms().Open();
     if (code) {
         main_.ReportPortError(code);
         finder->Refresh();  // shows what the number opens now, and the fix for a refused device
         return;
     }
     main_.PortOpened();
-    main_.Comms().SetTimer1Enabled(true);
     if (WriteSettingsIni(s.st.AppPath, s.st.CommPort) != 0) {
         s.dialogs.MessageBox("The port was opened, but settings.ini could not be written in\r" +
                                  s.st.AppPath +

@@ -21,6 +21,7 @@
 #include "app/FrmPassword.h"
 #include "app/PortErrors.h"
 #include "files/SettingsFile.h"
+#include "link/Requests.h"
 #include "pages/frmDynamicMAC.h"
 #include "pages/frmGeneral.h"
 #include "pages/frmMIBCounters.h"
@@ -43,8 +44,11 @@ namespace {
 
 const QColor kRed(255, 0, 0);
 
-// The step the link takes when a page is entered (255: the cycle goes on where it is).
-constexpr int kRequestedStepOnEntry[7] = {0, 9, 255, 255, 0, 8, 15};
+// The step the link takes when a page is entered (kNoRequestedStep: the cycle goes on where it
+// is), in tab order.
+constexpr int kRequestedStepOnEntry[kPages] = {
+    step::kSettingsFirst, step::kCountersPort5,     kNoRequestedStep, kNoRequestedStep,
+    step::kSettingsFirst, step::kCountersPort5 - 1, step::kDynamicMac};
 // Whether entering the page applies the editing lock to it.
 constexpr bool kLockOnEntry[7] = {true, true, true, true, false, true, false};
 
@@ -180,11 +184,11 @@ void MainWindow::BuildMenus() {
 // the offline state and the editing mode; the other pages' are always enabled. The VLAN page's
 // items have no shortcut keys.
 void MainWindow::ApplyMenuState() {
-    bool overview = st_.CurrentPage == 0;
+    bool overview = st_.CurrentPage == kOverviewPage;
     opensave[1]->setEnabled(overview ? overviewOpenEnabled_ : true);
     opensave[2]->setEnabled(overview ? overviewOpenEnabled_ : true);
     saveswitch->setEnabled(overview ? overviewSaveEnabled_ : true);
-    bool keys = st_.CurrentPage != 1;
+    bool keys = st_.CurrentPage != kVlanPage;
     opensave[1]->setShortcut(keys ? QKeySequence("Ctrl+O") : QKeySequence());
     opensave[2]->setShortcut(keys ? QKeySequence("Ctrl+R") : QKeySequence());
     saveswitch->setShortcut(keys ? QKeySequence("Ctrl+S") : QKeySequence());
@@ -192,7 +196,7 @@ void MainWindow::ApplyMenuState() {
 
 Page* MainWindow::CurrentPageForm() const {
     int p = st_.CurrentPage;
-    return (p >= 0 && p < 7) ? pages[p] : general;
+    return (p >= 0 && p < kPages) ? pages[p] : general;
 }
 
 bool MainWindow::IsOffline() const {
@@ -212,7 +216,7 @@ void MainWindow::SSTab1_Click(int tab) {
 
 void MainWindow::ShowPage(int tab) {
     if (IsOffline()) return;
-    if (tab < 0 || tab > 6) return;
+    if (tab < 0 || tab >= kPages) return;
     {
         QSignalBlocker block(SSTab1);
         SSTab1->setCurrentIndex(tab);
@@ -220,9 +224,9 @@ void MainWindow::ShowPage(int tab) {
     if (kLockOnEntry[tab]) LockControls(pages[tab]);
     int step = kRequestedStepOnEntry[tab];
     // Leaving the Dynamic MAC page for a page that keeps the cycle: back to the normal cycle.
-    if (step == 255 && st_.CurrentPage == 6) step = 0;
-    if (step != 255) RequestPollStep(step);
-    if (tab == 6) st_.DynamicMacOffset = 0;
+    if (step == kNoRequestedStep && st_.CurrentPage == kDynamicMacPage) step = step::kSettingsFirst;
+    if (step != kNoRequestedStep) RequestPollStep(step);
+    if (tab == kDynamicMacPage) st_.DynamicMacOffset = 0;
     st_.CurrentPage = static_cast<int16_t>(tab);
     st_.RefreshCountdown = 10;
     ApplyMenuState();
@@ -232,7 +236,7 @@ void MainWindow::ShowPage(int tab) {
 // A page's poll step never cuts short a write that is queued or under way (its remaining rows
 // would be lost without a word): it waits until the write has ended.
 void MainWindow::RequestPollStep(int step) {
-    if (st_.RequestedStep == 20 || st_.CommsStep == 20) {
+    if (WriteUnderway(st_)) {
         deferredStep_ = step;
     } else {
         st_.RequestedStep = static_cast<int16_t>(step);
@@ -364,12 +368,12 @@ void MainWindow::DisableOverview() {
 
 void MainWindow::GoOffline() {
     if (IsOffline()) return;
-    st_.CommsStep = 0;
+    st_.CommsStep = step::kSettingsFirst;
     st_.FirstReadPending = true;
     st_.WarmUpCycles = 10;
     st_.SettingsImage.fill(0);
-    if (st_.CurrentPage != 0) {
-        ShowPage(0);
+    if (st_.CurrentPage != kOverviewPage) {
+        ShowPage(kOverviewPage);
     }
     st_.RefreshCountdown = 1;
     RefreshDisplay();
@@ -388,9 +392,8 @@ void MainWindow::RefreshDisplay() {
         GoOnline();
         ShowStatus("");
     }
-    if (deferredStep_ >= 0 && st_.RequestedStep != 20 && st_.CommsStep != 20)
-        RequestPollStep(deferredStep_);
-    if (st_.CurrentPage >= 0 && st_.CurrentPage <= 6) pages[st_.CurrentPage]->Refresh();
+    if (deferredStep_ >= 0 && !WriteUnderway(st_)) RequestPollStep(deferredStep_);
+    if (st_.CurrentPage >= 0 && st_.CurrentPage < kPages) pages[st_.CurrentPage]->Refresh();
 }
 
 bool MainWindow::CommSettingVisible() const { return commSetting && commSetting->isVisible(); }

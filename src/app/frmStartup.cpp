@@ -107,9 +107,8 @@ int frmStartup::RunSequence() {
         if (int code = s.port.SetCommPort(st.CommPort)) return code;
         if (int code = s.port.SetRTSEnable(true)) return code;
     }
-    if (int code = s.port.Open()) return code;
+    if (int code = main_.Comms().Open()) return code;
     main_.PortOpened();
-    main_.Comms().SetTimer1Enabled(true);
     return 0;
 }
 

@@ -8,14 +8,16 @@
 
 #include "files/AtomicFile.h"
 #include "files/CSVParse.h"
+#include "link/Requests.h"
 #include "state/Bits.h"
 #include "state/Numbers.h"
+#include "state/RegisterMap.h"
 
 namespace sw {
 
 namespace {
 
-constexpr int kUnitNameRegisters = 18;
+constexpr int kUnitNameRegisters = reg::kUnitNameCount;
 
 std::string Upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -89,21 +91,22 @@ std::string SettingsFileText(const SwitchState& st) {
     out.reserve(4096);
     AppendLine(out, "General Data");
     AppendLine(out, "Offset,Value");
-    for (int reg = 0; reg < 110; ++reg)
-        AppendRegister(out, reg, st.SettingsImage[static_cast<size_t>(reg)]);
+    for (int r = 0; r < reg::kSettingsFileCount; ++r)
+        AppendRegister(out, r, st.SettingsImage[static_cast<size_t>(r)]);
     for (int k = 0; k < kUnitNameRegisters; ++k) {
         int code = k < static_cast<int>(st.UnitName.size())
                        ? static_cast<unsigned char>(st.UnitName[static_cast<size_t>(k)])
-                       : 32;
-        AppendRegister(out, 110 + k, code);
+                       : reg::kUnitNamePad;
+        AppendRegister(out, reg::kUnitNameStart + k, code);
     }
     AppendLine(out, "Static MAC Data");
     AppendLine(out, "Offset,Value");
-    for (int i = 0; i < 32; ++i)
-        AppendRegister(out, 160 + i, st.StaticMacImage[static_cast<size_t>(i)]);
+    for (int i = 0; i < reg::kStaticMacCount; ++i)
+        AppendRegister(out, reg::kStaticMacStart + i, st.StaticMacImage[static_cast<size_t>(i)]);
     AppendLine(out, "VLAN Data");
     AppendLine(out, "Offset,Value");
-    for (int i = 0; i < 32; ++i) AppendRegister(out, 256 + i, st.VlanImage[static_cast<size_t>(i)]);
+    for (int i = 0; i < reg::kVlanCount; ++i)
+        AppendRegister(out, reg::kVlanStart + i, st.VlanImage[static_cast<size_t>(i)]);
     return out;
 }
 
@@ -142,10 +145,10 @@ SettingsFileRead ReadSettingsFile(const std::string& path) {
         read.reason = "the first line is not \"General Data\"";
         return read;
     }
-    const bool ok = lines.Skip(1) && lines.Values(read.rows[0].Data, 110) &&
+    const bool ok = lines.Skip(1) && lines.Values(read.rows[0].Data, reg::kSettingsFileCount) &&
                     lines.Values(read.rows[1].Data, kUnitNameRegisters) && lines.Skip(2) &&
-                    lines.Values(read.rows[2].Data, 32) && lines.Skip(2) &&
-                    lines.Values(read.rows[3].Data, 32);
+                    lines.Values(read.rows[2].Data, reg::kStaticMacCount) && lines.Skip(2) &&
+                    lines.Values(read.rows[3].Data, reg::kVlanCount);
     if (!ok) {
         read.result = SettingsFileResult::HasErrors;
         read.line = lines.line;
@@ -170,20 +173,21 @@ SettingsFileResult SendSettingsFile(SwitchState& st, int mode, const FileChoice&
         return read.result;
     }
 
+    // The main settings go as the pages send them (registers 0 to 95 of the 110 kept), the unit
+    // name is always saved, the two tables whole.
     const int16_t m = static_cast<int16_t>(mode);
-    const std::array<int16_t, 4> modes{m, 2, m, m};
-    const std::array<int32_t, 4> starts{0, 110, 160, 256};
-    const std::array<int32_t, 4> counts{96, 18, 32, 32};
+    const std::array<int16_t, 4> modes{m, kModeSave, m, m};
+    const std::array<int32_t, 4> starts{reg::kSettingsStart, reg::kUnitNameStart,
+                                        reg::kStaticMacStart, reg::kVlanStart};
+    const std::array<int32_t, 4> counts{reg::kSettingsCount, reg::kUnitNameCount,
+                                        reg::kStaticMacCount, reg::kVlanCount};
     for (size_t r = 0; r < read.rows.size(); ++r) {
         read.rows[r].Mode = modes[r];
         read.rows[r].Start = starts[r];
         read.rows[r].Count = counts[r];
-        st.RequestTable[r] = read.rows[r];
     }
     st.RequestFileName = Upper(file.path);
-    st.RequestIndex = 0;
-    st.RequestCount = 4;
-    st.RequestedStep = 20;
+    QueueRequest(st, std::vector<RequestRow>(read.rows.begin(), read.rows.end()));
     return SettingsFileResult::Queued;
 }
 

@@ -36,6 +36,17 @@ void frmComms::Form_Load() {
     timer3_.start();
 }
 
+int frmComms::Open() {
+    if (int code = port_.Open()) return code;
+    SetTimer1Enabled(true);
+    return 0;
+}
+
+void frmComms::StartDownload() {
+    SetTimer1Enabled(true);
+    st_.CommsStep = step::kRestart;
+}
+
 void frmComms::SetTimer1Enabled(bool on) {
     if (!on)
         timer1_.stop();

@@ -28,9 +28,16 @@ public:
              QObject* parent = nullptr);
     ~frmComms() override;
 
-    // Requests poll step 0 and starts Timer3 (Timer1 is enabled by the start-up; Timer2 runs
-    // only while received bytes are waiting).
+    // Requests poll step 0 and starts Timer3 (Timer1 is enabled by Open; Timer2 runs only
+    // while received bytes are waiting).
     void Form_Load();
+
+    // Opens the serial port (as set up: port number, RTS) and starts the transmit watchdog, so
+    // the link polls. Returns the port's failure code, 0 when open.
+    int Open();
+    // Starts the software download exchange with the image and block map in the state
+    // (step 100); the watchdog repeats what the loader does not answer.
+    void StartDownload();
 
     // Message building and decoding.
     void send_packet();

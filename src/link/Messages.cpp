@@ -138,16 +138,16 @@ std::string AckSubject(const SwitchState& st) {
     }
     if (st.RequestCount < 4) {
         switch (st.CurrentPage) {
-            case 0:
+            case kOverviewPage:
                 // The unit name is 18 registers, the general settings 96.
                 return row.Count > kLongestUnitNameRow ? "GENERAL SETTINGS" : "NEW UNIT NAME";
-            case 1:
+            case kVlanPage:
                 return "VLAN SETTINGS";
-            case 2:
+            case kRateLimitPage:
                 return "RATE LIMIT SETTINGS";
-            case 3:
+            case kMirroringPage:
                 return "MIRRORING SETTINGS";
-            case 5:
+            case kStaticMacPage:
                 return "STATIC MAC SETTINGS";
             default:
                 return "";

@@ -1,6 +1,7 @@
 // Base of the seven pages shown in the main window's tab strip. A page fills its controls from
 // the shared state (Refresh, its branch of the display refresh) and, where it edits settings,
-// turns its controls into a request in the shared request table.
+// turns its controls into a request for the link. What the registers mean is the settings
+// models' business (src/model/): a page only copies between a model's fields and its controls.
 //
 // Controls keep their names as members and as objectName; a control array element i is named
 // "<name>_<i>" (learning_0 ... learning_4). Which controls the editing mode locks is decided by
@@ -37,12 +38,6 @@ public:
     static bool SetBackground(QWidget* w, const QColor& c) { return ShowBackground(w, c); }
 
 protected:
-    // Hand the filled rows to the link: RequestIndex 0, RequestCount rows, RequestedStep 20.
-    void QueueRequest(int rows) {
-        st_.RequestIndex = 0;
-        st_.RequestCount = static_cast<int16_t>(rows);
-        st_.RequestedStep = 20;
-    }
     // A check box counts as ticked only when fully checked.
     static bool Ticked(const QCheckBox* box) { return box->checkState() == Qt::Checked; }
     static void Tick(QCheckBox* box, bool on) { ShowTicked(box, on); }

@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "model/DynamicMacModel.h"
+
 namespace sw {
 
 frmDynamicMAC::frmDynamicMAC(SwitchState& st, Dialogs& dialogs, QWidget* parent)
@@ -75,8 +77,7 @@ QListWidget* frmDynamicMAC::List(int port) const {
 }
 
 void frmDynamicMAC::Refresh() {
-    ShowText(MACAmount,
-             st_.DynamicMacCount != 0 ? QString::number(st_.DynamicMacCount) : QString("NONE"));
+    ShowText(MACAmount, QString::fromStdString(model::AddressCountText(st_.DynamicMacCount)));
 }
 
 void frmDynamicMAC::Command1_Click() {
@@ -84,19 +85,13 @@ void frmDynamicMAC::Command1_Click() {
 
     // The table holds kDynamicMacCapacity entries; a larger count is listed as far as it goes.
     const int32_t count = st_.DynamicMacCount;
-    const int32_t listed = std::clamp<int32_t>(count, 0, kDynamicMacCapacity);
-    for (int32_t i = 0; i < listed; ++i) {
-        const DynamicMacEntry& e = st_.DynamicMacList[i];
-        if (e.Port < 0 || e.Port > 4) continue;
-        List(e.Port)->addItem(QString("(FID %1) ").arg(e.Fid, 2, 10, QChar('0')) +
-                              QString::fromStdString(e.Address));
-    }
+    for (const model::LearnedAddress& a : model::LearnedAddresses(st_))
+        List(a.port)->addItem(QString::fromStdString(model::LearnedAddressText(a)));
     for (int p = 0; p < 5; ++p)
         title[p]->setText(QString("Port %1(%2)").arg(p + 1).arg(List(p)->count()));
 
-    if (count > kDynamicMacCapacity) {
-        cutShort->setText(
-            QString("Showing the first %1 of %2 addresses").arg(kDynamicMacCapacity).arg(count));
+    if (model::ListCutShort(count)) {
+        cutShort->setText(QString::fromStdString(model::CutShortText(count)));
         cutShort->setVisible(true);
     } else {
         cutShort->clear();

@@ -7,6 +7,9 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "link/Requests.h"
+#include "model/Input.h"
+#include "model/OverviewModel.h"
 #include "pages/OverviewLogic.h"
 #include "state/Bits.h"
 
@@ -18,13 +21,6 @@ const QColor kRed(255, 0, 0);
 const QColor kGreen(0, 255, 0);
 const QColor kYellow(255, 255, 0);
 const QColor kGrey(204, 204, 204);
-
-// Register value written for each setspeed item: forced bit 7, speed bit 6, duplex bit 5, plus
-// the advertisement bits that auto-negotiation uses.
-constexpr std::array<int32_t, 5> kSpeedRegister{0x5F, 0xFF, 0xDF, 0xBF, 0x9F};
-
-const char* const kSpeedItems[] = {"AUTO", "100Mbps FULL", "100Mbps HALF", "10Mbps FULL",
-                                   "10Mbps HALF"};
 
 constexpr int kGaugeHeight = 72;
 constexpr int kHeadingWidth = 190;  // first column of the port tables, so their columns align
@@ -99,7 +95,9 @@ void frmGeneral::BuildControls() {
         broadcaststorm[p] = Named(new QCheckBox("Enable"), "broadcaststorm", p);
         setspeed[p] = Named(new QComboBox, "setspeed", p);
         setspeed[p]->setProperty("listBox", true);
-        for (const char* item : kSpeedItems) setspeed[p]->addItem(item);
+        for (int item = 0; item < model::kSpeedDuplexModes; ++item)
+            setspeed[p]->addItem(QString::fromStdString(
+                model::SpeedDuplexText(static_cast<model::SpeedDuplex>(item))));
         setspeed[p]->setCurrentIndex(-1);
     }
 
@@ -322,8 +320,9 @@ void frmGeneral::Refresh() {
     }
     // 2. Identity lines.
     ShowText(Label16, IdentityLines(st_).join('\n'));
+    const model::OverviewStatus status = model::DecodeStatus(st_);
     // 3. Running or stopped.
-    if (TestBit(st_.SettingsImage[1], 0)) {
+    if (status.running) {
         SetBackground(Label17, kGreen);
         ShowText(Label17, "SWITCH RUNNING");
     } else {
@@ -331,15 +330,12 @@ void frmGeneral::Refresh() {
         ShowText(Label17, "SWITCH STOPPED");
     }
     // 4. Checksum lamps.
-    for (int k = 0; k < 3; ++k)
-        SetBackground(crc[k], TestBit(st_.SettingsImage[129], k) ? kGreen : kRed);
+    for (int k = 0; k < 3; ++k) SetBackground(crc[k], status.checksumGood[k] ? kGreen : kRed);
     // 5. Link state of every port, its label and gauges in the colour of its speed.
     for (int p = 0; p < 5; ++p) {
-        const int base = 16 * p;
         QLabel* link = LinkLabel(p);
-        ShowText(link, PortLinkText(st_, p, st_.SettingsImage[28 + base],
-                                    st_.SettingsImage[29 + base], st_.SettingsImage[30 + base]));
-        const int16_t speed = st_.PortTraffic[p].Speed;
+        ShowText(link, QString::fromStdString(status.links[p].text));
+        const int16_t speed = st_.PortTraffic[p].Speed = status.links[p].speedClass;
         const QColor colour = speed == 1 ? kYellow : speed == 2 ? kGreen : kGrey;
         SetBackground(link, colour);
         for (QProgressBar* bar : Gauges(p)) PaintGauge(bar, colour);
@@ -352,11 +348,11 @@ void frmGeneral::Refresh() {
 }
 
 void frmGeneral::FillEditable() {
-    const auto& r = st_.SettingsImage;
+    const model::GeneralSettings s = model::DecodeGeneral(st_);
     ShowText(Text1,
              QString::fromLatin1(st_.UnitName.data(), static_cast<qsizetype>(st_.UnitName.size())));
 
-    if (TestBit(r[3], 2)) {
+    if (s.aging) {
         Tick(aging, true);
         if (st_.EditingEnabled) {
             ShowEnabled(linkchangeaging, true);
@@ -367,24 +363,17 @@ void frmGeneral::FillEditable() {
         ShowEnabled(linkchangeaging, false);
         ShowEnabled(fastaging, false);
     }
-    Tick(linkchangeaging, TestBit(r[2], 0));
-    Tick(fastaging, TestBit(r[3], 1));
-    Tick(aggressivebackoff, TestBit(r[3], 0));
+    Tick(linkchangeaging, s.linkChangeAging);
+    Tick(fastaging, s.fastAging);
+    Tick(aggressivebackoff, s.aggressiveBackOff);
 
     for (int p = 0; p < 5; ++p) {
-        const int base = 16 * p;
-        const int32_t control12 = r[28 + base];
-        int item = 0;
-        if (TestBit(control12, 7)) {
-            const bool fast = TestBit(control12, 6);
-            const bool full = TestBit(control12, 5);
-            item = fast ? (full ? 1 : 2) : (full ? 3 : 4);
-        }
-        ShowIndex(setspeed[p], item);
-        Tick(broadcaststorm[p], TestBit(r[16 + base], 7));
-        Tick(backpressure[p], TestBit(r[18 + base], 3));
-        Tick(learning[p], TestBit(r[18 + base], 0));
-        const bool off = TestBit(r[29 + base], 3);
+        const model::PortSettings& port = s.ports[p];
+        ShowIndex(setspeed[p], static_cast<int>(port.speed.value_or(model::SpeedDuplex::Auto)));
+        Tick(broadcaststorm[p], port.broadcastStorm);
+        Tick(backpressure[p], port.backPressure);
+        Tick(learning[p], port.learningDisabled);
+        const bool off = !port.on;
         ShowText(porton[p], off ? "Port : OFF" : "Port : ON");
         ShowProperty(porton[p], "tag", QString(off ? "1" : "0"));
     }
@@ -400,74 +389,49 @@ void frmGeneral::PaintGauge(QProgressBar* bar, const QColor& colour) {
             .arg(Rgb(colour)));
 }
 
-void frmGeneral::FillRow0(int mode, int start, int count) {
-    RequestRow& row = st_.RequestTable[0];
-    row.Mode = static_cast<int16_t>(mode);
-    row.Start = start;
-    row.Count = count;
-}
-
 void frmGeneral::savesend_Click(int Index) {
-    if (Index != 1 && Index != 2) return;  // only the two buttons exist
-    RequestRow& row = st_.RequestTable[0];
-    auto& d = row.Data;
-    for (int i = 0; i <= 95; ++i) d[i] = st_.SettingsImage[i];
-
-    if (Ticked(aging)) {
-        d[3] = SetBit(d[3], 2);
-        d[2] = PutBit(d[2], 0, Ticked(linkchangeaging));
-        d[3] = PutBit(d[3], 1, Ticked(fastaging));
-    } else {
-        d[3] = ClearBit(d[3], 2);
-        d[2] = ClearBit(d[2], 0);
-        d[3] = ClearBit(d[3], 1);
-    }
-    d[3] = PutBit(d[3], 0, Ticked(aggressivebackoff));
-
+    if (Index != kModeSend && Index != kModeSave) return;  // only the two buttons exist
+    model::GeneralSettings s = model::DecodeGeneral(st_);
+    s.aging = Ticked(aging);
+    s.linkChangeAging = Ticked(linkchangeaging);
+    s.fastAging = Ticked(fastaging);
+    s.aggressiveBackOff = Ticked(aggressivebackoff);
     for (int p = 0; p < 5; ++p) {
-        const int base = 16 * p;
+        model::PortSettings& port = s.ports[p];
         const int item = setspeed[p]->currentIndex();
-        if (item >= 0 && item < static_cast<int>(kSpeedRegister.size()))
-            d[28 + base] = kSpeedRegister[item];
-        d[16 + base] = PutBit(d[16 + base], 7, Ticked(broadcaststorm[p]));
-        d[18 + base] = PutBit(d[18 + base], 3, Ticked(backpressure[p]));
-        d[18 + base] = PutBit(d[18 + base], 0, Ticked(learning[p]));
+        if (item >= 0 && item < model::kSpeedDuplexModes)
+            port.speed = static_cast<model::SpeedDuplex>(item);
+        else
+            port.speed.reset();  // nothing chosen yet: the register goes back as read
+        port.broadcastStorm = Ticked(broadcaststorm[p]);
+        port.backPressure = Ticked(backpressure[p]);
+        port.learningDisabled = Ticked(learning[p]);
     }
-    FillRow0(Index, 0, 96);
-    QueueRequest(1);
+    QueueRequest(st_, {model::EncodeGeneral(s, st_, static_cast<int16_t>(Index))});
 }
 
 void frmGeneral::Command2_Click() {
-    const QString name = Text1->text().left(18);
+    const QString name = Text1->text().left(model::kUnitNameLength);
     for (QChar c : name) {
-        if (c.unicode() < 32 || c.unicode() > 255) {
-            dialogs_.MessageBox(
-                "The unit name can only hold letters, digits, blanks and the signs of the "
-                "Latin-1 character set (codes 32 to 255).",
-                "ILLEGAL VALUE ENTERED", Icon::Information, Buttons::Ok);
+        if (!model::IsUnitNameCode(c.unicode())) {
+            dialogs_.MessageBox(model::kUnitNameRefusal, model::kIllegalValueTitle,
+                                Icon::Information, Buttons::Ok);
             return;
         }
     }
-    auto& d = st_.RequestTable[0].Data;
-    for (int k = 0; k < 18; ++k) d[k] = k < name.size() ? name[k].unicode() : 32;
-    FillRow0(2, 110, 18);
-    QueueRequest(1);
+    QueueRequest(st_, {model::EncodeUnitName(name.toLatin1().toStdString())});
 }
 
-void frmGeneral::Command1_Click() {
-    st_.RequestTable[0].Data[0] = 1;
-    FillRow0(1, 1, 1);
-    QueueRequest(1);
-}
+void frmGeneral::Command1_Click() { QueueRequest(st_, {model::EncodeStartCommand()}); }
 
 void frmGeneral::porton_Click(int Index) {
     if (Index < 0 || Index > 4) return;
     const QString tag = porton[Index]->property("tag").toString();
     // Before the first refresh the button knows nothing of the port: send nothing.
     if (tag.isEmpty()) return;
-    st_.RequestTable[0].Data[0] = tag == "1" ? 0 : 136;
-    FillRow0(1, 29 + 16 * Index, 1);
-    QueueRequest(1);
+    // The button shows the port's state; pressing it asks for the other one.
+    const bool off = tag == "1";
+    QueueRequest(st_, {model::EncodePortCommand(Index, off)});
 }
 
 }  // namespace sw

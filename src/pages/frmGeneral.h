@@ -110,7 +110,6 @@ private:
     void BuildControls();
     void BuildLayout();
     void FillEditable();
-    void FillRow0(int mode, int start, int count);
     void PaintGauge(QProgressBar* bar, const QColor& colour);
 };
 

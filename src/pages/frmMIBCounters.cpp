@@ -10,27 +10,15 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "model/MibModel.h"
 #include "state/Counters.h"
 
 namespace sw {
 
 namespace {
 
-const char* const kRowNames[32] = {
-    "RxLoPriorityByte",  "RxHiPriorityByte",   "RxUndersixePkt",
-    "RxFragments",       "RxOversize",         "RxJabbers",
-    "RxSymbolError",     "RxCRCError",         "RxAlignmentError",
-    "RxControl8808Pkts", "RxPausePkts",        "RxBroadcast",
-    "RxMulticast",       "RxUnicast",          "Rx64Octets",
-    "Rx65to127Octets",   "Rx128to255Octets",   "Rx256to511Octets",
-    "Rx512to1023Octets", "Rx1024to1522Octets", "TxLoPriorityByte",
-    "TxHiPriorityByte",  "TxLateCollision",    "TxPausePkts",
-    "TxBroadcastPkts",   "TxMulticastPkts",    "TxUnicastPkts",
-    "TxDeferred",        "TxTotalCollision",   "TxExcessiveCollision",
-    "TxSingleCollision", "TxMultipleCollision"};
-
-constexpr int kRxDropIndex = 32;  // MibTotals[p]
-constexpr int kTxDropIndex = 33;  // MibTotals[5 + p]
+constexpr int kRxDropIndex = model::kRxDropRow;  // MibTotals[p]
+constexpr int kTxDropIndex = model::kTxDropRow;  // MibTotals[5 + p]
 
 // A counter cell. A count is always sixteen digits in a fixed-width font, so the cell's size
 // never changes with it: its size hints are measured once (again after a font or style change),
@@ -98,13 +86,11 @@ void Shade(QLabel* l) {
     l->setAutoFillBackground(true);
 }
 
-QString Half(double value) {
-    return QString("%1").arg(static_cast<qlonglong>(value), 8, 10, QChar('0'));
-}
-
 }  // namespace
 
-QString frmMIBCounters::FormatCount(double high, double low) { return Half(high) + Half(low); }
+QString frmMIBCounters::FormatCount(double high, double low) {
+    return QString::fromStdString(model::MibCountText({high, low}));
+}
 
 frmMIBCounters::frmMIBCounters(SwitchState& st, Dialogs& dialogs, QWidget* parent)
     : Page(st, dialogs, parent) {
@@ -146,8 +132,7 @@ frmMIBCounters::frmMIBCounters(SwitchState& st, Dialogs& dialogs, QWidget* paren
         return index == kTxDropIndex ? 33 : 34;
     };
     for (int i = 0; i < 34; ++i) {
-        const QString name =
-            i < 32 ? kRowNames[i] : (i == kTxDropIndex ? "TxDroppedPackets" : "RxDroppedPackets");
+        const QString name = QString::fromStdString(model::MibRowName(i));
         // The dropped-packet headings keep their own numbers: Label41 Tx, Label40 Rx.
         const int number = i < 32 ? 8 + i : (i == kTxDropIndex ? 41 : 40);
         rowHeadings[i] = Named(new QLabel(name), QString("Label%1").arg(number));

@@ -5,19 +5,10 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "state/Bits.h"
+#include "link/Requests.h"
+#include "model/MirroringModel.h"
 
 namespace sw {
-
-namespace {
-
-constexpr int kSourceBit = 0;     // register 5: match both source and destination ports
-constexpr int kBadFramesBit = 7;  // register 3: mirror bad frames too
-constexpr int kMirrorPortBit = 7;
-constexpr int kRxMirrorBit = 6;
-constexpr int kTxMirrorBit = 5;
-
-}  // namespace
 
 frmMirroring::frmMirroring(SwitchState& st, Dialogs& dialogs, QWidget* parent)
     : Page(st, dialogs, parent) {
@@ -71,31 +62,23 @@ void frmMirroring::Refresh() {
     if (st_.RefreshCountdown < 1) return;  // keep the user's unsent edits
     --st_.RefreshCountdown;
 
+    const model::MirroringSettings s = model::DecodeMirroring(st_);
     for (int p = 0; p < 5; ++p) {
-        const int32_t reg = st_.SettingsImage[17 + 16 * p];
-        Tick(mirror[p], TestBit(reg, kMirrorPortBit));
-        Tick(txmirror[p], TestBit(reg, kTxMirrorBit));
-        Tick(rxmirror[p], TestBit(reg, kRxMirrorBit));
+        Tick(mirror[p], s.ports[p].target);
+        Tick(txmirror[p], s.ports[p].tx);
+        Tick(rxmirror[p], s.ports[p].rx);
     }
-    Tick(incbadframes, TestBit(st_.SettingsImage[3], kBadFramesBit));
-    Tick(matchsrcdstports, TestBit(st_.SettingsImage[5], kSourceBit));
+    Tick(incbadframes, s.badFrames);
+    Tick(matchsrcdstports, s.matchBoth);
 }
 
 void frmMirroring::savesend_Click(int Index) {
-    RequestRow& row = st_.RequestTable[0];
-    for (int r = 0; r < 96; ++r) row.Data[r] = st_.SettingsImage[r];
-    row.Data[3] = PutBit(row.Data[3], kBadFramesBit, Ticked(incbadframes));
-    row.Data[5] = PutBit(row.Data[5], kSourceBit, Ticked(matchsrcdstports));
-    for (int p = 0; p < 5; ++p) {
-        int32_t& reg = row.Data[17 + 16 * p];
-        reg = PutBit(reg, kMirrorPortBit, Ticked(mirror[p]));
-        reg = PutBit(reg, kTxMirrorBit, Ticked(txmirror[p]));
-        reg = PutBit(reg, kRxMirrorBit, Ticked(rxmirror[p]));
-    }
-    row.Mode = static_cast<int16_t>(Index);
-    row.Start = 0;
-    row.Count = 96;
-    QueueRequest(1);
+    model::MirroringSettings s;
+    s.badFrames = Ticked(incbadframes);
+    s.matchBoth = Ticked(matchsrcdstports);
+    for (int p = 0; p < 5; ++p)
+        s.ports[p] = {Ticked(mirror[p]), Ticked(txmirror[p]), Ticked(rxmirror[p])};
+    QueueRequest(st_, {model::EncodeMirroring(s, st_, static_cast<int16_t>(Index))});
 }
 
 }  // namespace sw

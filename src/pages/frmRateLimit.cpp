@@ -4,9 +4,10 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "link/Requests.h"
+#include "model/RateLimitModel.h"
+#include "pages/GridHelpers.h"
 #include "pages/IllegalValue.h"
-#include "state/Bits.h"
-#include "state/Numbers.h"
 
 namespace sw {
 
@@ -15,30 +16,7 @@ namespace {
 const QColor kSilver(192, 192, 192);
 const QColor kWhite(255, 255, 255);
 
-// The switch counts a rate in steps of 32 kbit/s, 12 bits wide.
-constexpr double kCountsPerMbps = 31.25;
-constexpr int kMaxCount = 4095;
-
-QLabel* Heading(const QString& text, QWidget* parent, const QString& name = {}) {
-    auto* l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignCenter);
-    if (!name.isEmpty()) l->setObjectName(name);
-    return l;
-}
-
-QString MbpsText(int32_t count) {
-    return QString::number(static_cast<int64_t>(RoundHalfEven(count / kCountsPerMbps)));
-}
-
-// A rate box's text as a count, or false when it is not a rate from 0 to 131.04 Mbps.
-bool ReadCount(const QString& text, int32_t& count) {
-    double mbps = 0;
-    if (!ParseDecimal(text.toStdString(), mbps) || mbps < 0) return false;
-    const double n = RoundHalfEven(mbps * kCountsPerMbps);
-    if (n > kMaxCount) return false;
-    count = static_cast<int32_t>(n);
-    return true;
-}
+QString MbpsText(int32_t count) { return QString::fromStdString(model::MbpsText(count)); }
 
 }  // namespace
 
@@ -167,114 +145,65 @@ void frmRateLimit::Refresh() {
     if (st_.RefreshCountdown < 1) return;  // keep the user's unsent edits
     --st_.RefreshCountdown;
 
-    const auto& reg = st_.SettingsImage;
-    Tick(enableflowcontrol, TestBit(reg[27], 3));
+    const model::RateLimitSettings s = model::DecodeRateLimit(st_);
+    Tick(enableflowcontrol, s.flowControl);
     for (int p = 0; p < 5; ++p) {
-        const int base = 16 + 16 * p;
-        const int32_t limits = reg[base + 11];
-        Tick(txdisablepriority[p], TestBit(limits, 2));
-        ShowDisregard(txhighpriority[p], txhighpriorityenable[p], TestBit(limits, 2));
-        Tick(rxdisablepriority[p], TestBit(limits, 7));
-        ShowDisregard(rxhighpriority[p], rxhighpriorityenable[p], TestBit(limits, 7));
+        const model::RatePortSettings& port = s.ports[p];
+        Tick(txdisablepriority[p], port.txDisregardPriority);
+        ShowDisregard(txhighpriority[p], txhighpriorityenable[p], port.txDisregardPriority);
+        Tick(rxdisablepriority[p], port.rxDisregardPriority);
+        ShowDisregard(rxhighpriority[p], rxhighpriorityenable[p], port.rxDisregardPriority);
 
-        ShowText(txhighpriority[p], MbpsText((reg[base + 7] & 0x0F) * 256 + reg[base + 5]));
-        ShowText(txlowpriority[p], MbpsText((reg[base + 7] & 0xF0) * 16 + reg[base + 6]));
-        ShowText(rxhighpriority[p], MbpsText((reg[base + 10] & 0x0F) * 256 + reg[base + 8]));
-        ShowText(rxlowpriority[p], MbpsText((reg[base + 10] & 0xF0) * 16 + reg[base + 9]));
+        ShowText(txhighpriority[p], MbpsText(port.txHigh.count));
+        ShowText(txlowpriority[p], MbpsText(port.txLow.count));
+        ShowText(rxhighpriority[p], MbpsText(port.rxHigh.count));
+        ShowText(rxlowpriority[p], MbpsText(port.rxLow.count));
 
-        Tick(txhighpriorityenable[p], TestBit(limits, 0));
-        Tick(txlowpriorityenable[p], TestBit(limits, 1));
-        Tick(rxhighpriorityenable[p], TestBit(limits, 5));
-        Tick(rxlowpriorityenable[p], TestBit(limits, 6));
+        Tick(txhighpriorityenable[p], port.txHigh.enabled);
+        Tick(txlowpriorityenable[p], port.txLow.enabled);
+        Tick(rxhighpriorityenable[p], port.rxHigh.enabled);
+        Tick(rxlowpriorityenable[p], port.rxLow.enabled);
 
-        const int32_t cls = reg[base];
-        const int option = TestBit(cls, 4)   ? kPortBased
-                           : TestBit(cls, 5) ? kDiffser
-                           : TestBit(cls, 6) ? k8021p
-                                             : kNone;
-        ShowChecked(priority[p][option], true);
+        const auto option = port.priority.value_or(model::Priority::None);
+        ShowChecked(priority[p][static_cast<int>(option)], true);
     }
 }
 
 void frmRateLimit::savesend_Click(int Index) {
-    // Build the row aside and hand it over only when every rate was usable.
-    RequestRow row;
-    auto& d = row.Data;
-    for (int r = 0; r < 96; ++r) d[r] = st_.SettingsImage[r];
-
-    struct RateBox {
-        std::array<QLineEdit*, 5>* boxes;
-        const char* field;
-        int low;          // register (in the port's block) of the count's low 8 bits
-        int high;         // register holding the high 4 bits
-        bool highNibble;  // high 4 bits in bits 4 to 7 (low priority) instead of 0 to 3
-    };
-    const RateBox rates[] = {
-        {&txhighpriority, "TX high priority rate", 5, 7, false},
-        {&txlowpriority, "TX low priority rate", 6, 7, true},
-        {&rxhighpriority, "RX high priority rate", 8, 10, false},
-        {&rxlowpriority, "RX low priority rate", 9, 10, true},
-    };
-
+    // Nothing is queued unless every rate box holds a rate the switch can count.
+    model::RateLimitSettings s;
+    s.flowControl = Ticked(enableflowcontrol);  // one box drives every port
     for (int p = 0; p < 5; ++p) {
-        const int base = 16 + 16 * p;
-        int32_t limits = d[base + 11];
-        limits = PutBit(limits, 3, Ticked(enableflowcontrol));  // one box drives every port
-        limits = PutBit(limits, 4, Ticked(enableflowcontrol));
-        limits = PutBit(limits, 2, Ticked(txdisablepriority[p]));
-        limits = PutBit(limits, 7, Ticked(rxdisablepriority[p]));
-
-        // Registers 23 and 26 are rebuilt from their two boxes, high priority first.
-        for (const RateBox& rate : rates) {
-            QLineEdit* box = (*rate.boxes)[p];
-            int32_t n = 0;
-            if (!ReadCount(box->text(), n)) {
+        model::RatePortSettings& port = s.ports[p];
+        const struct {
+            QLineEdit* box;
+            QCheckBox* enable;
+            model::RateKind kind;
+            model::Rate& rate;
+        } rates[] = {
+            {txhighpriority[p], txhighpriorityenable[p], model::RateKind::TxHigh, port.txHigh},
+            {txlowpriority[p], txlowpriorityenable[p], model::RateKind::TxLow, port.txLow},
+            {rxhighpriority[p], rxhighpriorityenable[p], model::RateKind::RxHigh, port.rxHigh},
+            {rxlowpriority[p], rxlowpriorityenable[p], model::RateKind::RxLow, port.rxLow},
+        };
+        for (const auto& r : rates) {
+            const std::string text = r.box->text().toStdString();
+            if (!model::ParseRate(text, r.rate.count)) {
                 ShowIllegalValue(dialogs_,
-                                 QString("Port %1: %2 \"%3\" is not a number of Mbps from 0 to "
-                                         "131.04.")
-                                     .arg(p + 1)
-                                     .arg(rate.field)
-                                     .arg(box->text()));
+                                 QString::fromStdString(model::RateRefusal(p + 1, r.kind, text)));
                 return;
             }
-            d[base + rate.low] = n & 0xFF;
-            if (rate.highNibble)
-                d[base + rate.high] = (n / 256) * 16 | d[base + rate.high];
-            else
-                d[base + rate.high] = (n / 256) & 0x0F;
+            r.rate.enabled = Ticked(r.enable);
         }
-
-        limits = PutBit(limits, 0, Ticked(txhighpriorityenable[p]));
-        limits = PutBit(limits, 1, Ticked(txlowpriorityenable[p]));
-        limits = PutBit(limits, 5, Ticked(rxhighpriorityenable[p]));
-        limits = PutBit(limits, 6, Ticked(rxlowpriorityenable[p]));
-        d[base + 11] = limits;
-
-        int32_t cls = d[base];
-        switch (priorityGroup[p]->checkedId()) {
-            case kPortBased:
-                cls = ClearBit(ClearBit(SetBit(cls, 4), 5), 6);
-                break;
-            case k8021p:
-                cls = ClearBit(ClearBit(SetBit(cls, 6), 4), 5);
-                break;
-            case kDiffser:
-                cls = ClearBit(ClearBit(SetBit(cls, 5), 4), 6);
-                break;
-            case kNone:
-                cls = ClearBit(ClearBit(ClearBit(cls, 4), 5), 6);
-                break;
-            default:
-                break;  // no option chosen yet: classification stays as read
-        }
-        d[base] = cls;
+        port.txDisregardPriority = Ticked(txdisablepriority[p]);
+        port.rxDisregardPriority = Ticked(rxdisablepriority[p]);
+        const int option = priorityGroup[p]->checkedId();
+        if (option >= kDiffser && option <= kNone)
+            port.priority = static_cast<model::Priority>(option);
+        else
+            port.priority.reset();  // no option chosen yet: classification stays as read
     }
-
-    row.Mode = static_cast<int16_t>(Index);
-    row.Start = 0;
-    row.Count = 96;
-    st_.RequestTable[0] = row;
-    QueueRequest(1);
+    QueueRequest(st_, {model::EncodeRateLimit(s, st_, static_cast<int16_t>(Index))});
 }
 
 }  // namespace sw

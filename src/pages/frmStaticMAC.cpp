@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "link/Requests.h"
+#include "model/StaticMacModel.h"
+#include "pages/GridHelpers.h"
 #include "pages/IllegalValue.h"
 #include "state/Bits.h"
 #include "state/HexToNumber.h"
@@ -14,12 +17,6 @@ namespace sw {
 namespace {
 
 constexpr int kPortCellWidth = 34;
-
-QLabel* Heading(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignCenter);
-    return l;
-}
 
 }  // namespace
 
@@ -38,16 +35,8 @@ frmStaticMAC::frmStaticMAC(SwitchState& st, Dialogs& dialogs, QWidget* parent)
     grid->addWidget(Heading("Entry", this), 1, 0);
     grid->addWidget(Heading("MAC Address", this), 1, 1);
     grid->addWidget(Heading("Port To Forward", this), 0, 2);
-    auto* ports = new QWidget(this);
-    auto* portsRow = new QHBoxLayout(ports);
-    portsRow->setContentsMargins(5, 0, 5, 0);
-    portsRow->setSpacing(0);
-    for (int i = 0; i < 5; ++i) {
-        QLabel* h = Heading(QString::number(i + 1), ports);
-        h->setFixedWidth(kPortCellWidth);
-        portsRow->addWidget(h);
-    }
-    grid->addWidget(ports, 1, 2);
+    grid->addWidget(
+        PortHeadings(this, kPortCellWidth, [](int i) { return QString::number(i + 1); }), 1, 2);
     grid->addWidget(Heading("VLAN*", this), 1, 3);
     grid->addWidget(Heading("Activate", this), 1, 4);
     grid->addWidget(Heading("Override Spanning Tree", this), 1, 5);
@@ -112,66 +101,44 @@ void frmStaticMAC::Refresh() {
     if (st_.RefreshCountdown < 1) return;  // keep the user's unsent edits
     --st_.RefreshCountdown;
 
-    for (int e = 0; e < 8; ++e) {
-        const int b = 4 * e;
-        const int32_t words[3] = {st_.StaticMacImage[b], st_.StaticMacImage[b + 1],
-                                  st_.StaticMacImage[b + 2]};
-        // Word b holds m4 m5, word b+1 m2 m3, word b+2 m0 m1.
-        for (int w = 0; w < 3; ++w) {
-            ShowText(MAC_Address[e][5 - 2 * w], QString::fromStdString(HexByte(words[w] & 0xFF)));
-            ShowText(MAC_Address[e][4 - 2 * w], QString::fromStdString(HexByte(words[w] / 256)));
-        }
-        const int32_t flags = st_.StaticMacImage[b + 3];
-        for (int i = 0; i < 5; ++i) Tick(forward[e][i], TestBit(flags, i));
-        Tick(activate[e], TestBit(flags, 5));
-        Tick(override[e], TestBit(flags, 6));
-        ShowIndex(VLAN[e], TestBit(flags, 7) ? ((flags >> 8) & 0x0F) + 1 : 0);
+    const model::StaticMacSettings s = model::DecodeStaticMac(st_);
+    for (int e = 0; e < model::kStaticMacEntries; ++e) {
+        const model::StaticMacEntry& entry = s.entries[e];
+        for (int j = 0; j < 6; ++j)
+            ShowText(MAC_Address[e][j], QString::fromStdString(HexByte(entry.address[j])));
+        for (int i = 0; i < 5; ++i) Tick(forward[e][i], entry.forward[i]);
+        Tick(activate[e], entry.active);
+        Tick(override[e], entry.overrideSpanningTree);
+        ShowIndex(VLAN[e], entry.vlan);
     }
 }
 
 void frmStaticMAC::savesend_Click(int Index) {
-    // Build the row aside and hand it over only when every entry was usable.
-    RequestRow row;
-    for (int r = 0; r < 32; ++r) row.Data[r] = st_.StaticMacImage[r];
-
-    for (int e = 0; e < 8; ++e) {
-        const int b = 4 * e;
-        std::array<double, 6> m{};
+    // Nothing is queued unless every entry is usable.
+    model::StaticMacSettings s;
+    for (int e = 0; e < model::kStaticMacEntries; ++e) {
+        model::StaticMacEntry& entry = s.entries[e];
         for (int j = 5; j >= 0; --j) {  // read last byte first
             std::string text = MAC_Address[e][j]->text().toStdString();
             bool valid = true;
-            m[j] = HexToNumber(text, dialogs_, &valid);
+            const double byte = HexToNumber(text, dialogs_, &valid);
             if (!valid) {
                 MAC_Address[e][j]->setFocus();
                 MAC_Address[e][j]->selectAll();
                 return;
             }
+            entry.address[j] = static_cast<uint8_t>(byte);  // two digits at most
         }
-        row.Data[b] = static_cast<int32_t>(RoundHalfEven(m[4] * 256 + m[5]));
-        row.Data[b + 1] = static_cast<int32_t>(RoundHalfEven(m[2] * 256 + m[3]));
-        row.Data[b + 2] = static_cast<int32_t>(RoundHalfEven(m[0] * 256 + m[1]));
-
-        int32_t flags = 0;  // nothing of the switch's own value survives
-        for (int i = 0; i < 5; ++i) flags = PutBit(flags, i, Ticked(forward[e][i]));
-        flags = PutBit(flags, 5, Ticked(activate[e]));
-        flags = PutBit(flags, 6, Ticked(override[e]));
-        const int item = VLAN[e]->currentIndex();
-        if (item < 0) {
-            ShowIllegalValue(dialogs_,
-                             QString("Static MAC entry %1: no VLAN is selected (select VLAN 0 "
-                                     "for MAC only look up).")
-                                 .arg(e + 1));
+        for (int i = 0; i < 5; ++i) entry.forward[i] = Ticked(forward[e][i]);
+        entry.active = Ticked(activate[e]);
+        entry.overrideSpanningTree = Ticked(override[e]);
+        entry.vlan = VLAN[e]->currentIndex();
+        if (entry.vlan < 0) {
+            ShowIllegalValue(dialogs_, QString::fromStdString(model::NoVlanRefusal(e + 1)));
             return;
         }
-        if (item > 0) flags = SetBit(flags, 7) | ((item - 1) << 8);
-        row.Data[b + 3] = flags;
     }
-
-    row.Mode = static_cast<int16_t>(Index);
-    row.Start = 160;
-    row.Count = 32;
-    st_.RequestTable[0] = row;
-    QueueRequest(1);
+    QueueRequest(st_, {model::EncodeStaticMac(s, static_cast<int16_t>(Index))});
 }
 
 }  // namespace sw

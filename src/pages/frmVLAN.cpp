@@ -5,20 +5,17 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "link/Requests.h"
+#include "model/Input.h"
+#include "model/VlanModel.h"
+#include "pages/GridHelpers.h"
 #include "pages/IllegalValue.h"
-#include "state/Bits.h"
 
 namespace sw {
 
 namespace {
 
 constexpr int kPortCellWidth = 46;  // one member box or its "Port n" heading
-
-QLabel* Heading(const QString& text, QWidget* parent) {
-    auto* l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignCenter);
-    return l;
-}
 
 }  // namespace
 
@@ -52,16 +49,9 @@ QWidget* frmVLAN::BuildTable() {
         grid->setVerticalSpacing(2);
         grid->addWidget(Heading("VLAN", table), 0, 0);
         grid->addWidget(Heading("ID", table), 0, 1);
-        auto* ports = new QWidget(table);
-        auto* portsRow = new QHBoxLayout(ports);
-        portsRow->setContentsMargins(5, 0, 5, 0);
-        portsRow->setSpacing(0);
-        for (int i = 0; i < 5; ++i) {
-            QLabel* h = Heading(QString("Port %1").arg(i + 1), ports);
-            h->setFixedWidth(kPortCellWidth);
-            portsRow->addWidget(h);
-        }
-        grid->addWidget(ports, 0, 2);
+        grid->addWidget(PortHeadings(table, kPortCellWidth,
+                                     [](int i) { return QString("Port %1").arg(i + 1); }),
+                        0, 2);
         grid->addWidget(Heading("Activate", table), 0, 3);
         for (int row = 0; row < 8; ++row) {
             const int k = block * 8 + row;  // entry n = k + 1
@@ -123,77 +113,56 @@ void frmVLAN::Refresh() {
     if (st_.RefreshCountdown < 1) return;  // keep the user's unsent edits
     --st_.RefreshCountdown;
 
-    for (int k = 0; k < 16; ++k) {
-        ShowText(VLANID[k], QString::number(st_.VlanImage[2 * k] & 0x0FFF));
-        const int32_t members = st_.VlanImage[2 * k + 1];
-        for (int i = 0; i < 5; ++i) Tick(vlanport[k][i], TestBit(members, i));
-        Tick(activate[k], TestBit(members, 5));
+    const model::VlanSettings s = model::DecodeVlan(st_);
+    for (int k = 0; k < model::kVlanEntries; ++k) {
+        const model::VlanEntry& entry = s.entries[k];
+        ShowText(VLANID[k], QString::number(entry.id));
+        for (int i = 0; i < 5; ++i) Tick(vlanport[k][i], entry.members[i]);
+        Tick(activate[k], entry.active);
     }
-    Tick(vlanenable, TestBit(st_.SettingsImage[5], 7));
+    Tick(vlanenable, s.enabled);
     for (int p = 0; p < 5; ++p) {
-        const int base = 16 + 16 * p;
-        Tick(taginsertion[p], TestBit(st_.SettingsImage[base], 2));
-        Tick(tagremoval[p], TestBit(st_.SettingsImage[base], 1));
-        Tick(ingressfiltering[p], TestBit(st_.SettingsImage[base + 2], 6));
-        Tick(discardnonPVID[p], TestBit(st_.SettingsImage[base + 2], 5));
-        const int32_t id = (st_.SettingsImage[base + 3] & 0x0F) * 256 + st_.SettingsImage[base + 4];
-        ShowText(defaultVLAN[p], QString::number(id));
+        const model::VlanPortSettings& port = s.ports[p];
+        Tick(taginsertion[p], port.tagInsertion);
+        Tick(tagremoval[p], port.tagRemoval);
+        Tick(ingressfiltering[p], port.ingressFiltering);
+        Tick(discardnonPVID[p], port.discardNonPvid);
+        ShowText(defaultVLAN[p], QString::number(port.defaultVlan));
     }
 }
 
 void frmVLAN::savesend_Click(int Index) {
-    // Build both rows aside and hand them over only when every box was usable.
-    RequestRow settings;
-    RequestRow table;
-    for (int r = 0; r < 96; ++r) settings.Data[r] = st_.SettingsImage[r];
-    for (int r = 0; r < 32; ++r) table.Data[r] = st_.VlanImage[r];
-
-    for (int k = 0; k < 16; ++k) {
+    // Nothing is queued unless every ID box holds a usable number.
+    model::VlanSettings s;
+    for (int k = 0; k < model::kVlanEntries; ++k) {
+        model::VlanEntry& entry = s.entries[k];
+        const std::string text = VLANID[k]->text().toStdString();
         int64_t id = 0;
-        if (!ReadUnsigned32(VLANID[k]->text(), id)) {
-            ShowIllegalValue(dialogs_,
-                             QString("VLAN entry %1: VLAN ID \"%2\" is not a whole number "
-                                     "from 0 to 4294967295.")
-                                 .arg(k + 1)
-                                 .arg(VLANID[k]->text()));
+        if (!model::ParseUnsigned32(text, id)) {
+            ShowIllegalValue(dialogs_, QString::fromStdString(model::VlanIdRefusal(k + 1, text)));
             return;
         }
-        table.Data[2 * k] = static_cast<int32_t>(id & 0x0FFF);  // bits 12 to 15 go out as 0
-        int32_t members = table.Data[2 * k + 1];
-        for (int i = 0; i < 5; ++i) members = PutBit(members, i, Ticked(vlanport[k][i]));
-        members = PutBit(members, 5, Ticked(activate[k]));
-        table.Data[2 * k + 1] = members;  // bits 6 to 15 as read
+        entry.id = static_cast<uint32_t>(id);
+        for (int i = 0; i < 5; ++i) entry.members[i] = Ticked(vlanport[k][i]);
+        entry.active = Ticked(activate[k]);
     }
-    settings.Data[5] = PutBit(settings.Data[5], 7, Ticked(vlanenable));
+    s.enabled = Ticked(vlanenable);
     for (int p = 0; p < 5; ++p) {
-        const int base = 16 + 16 * p;
-        settings.Data[base] = PutBit(settings.Data[base], 2, Ticked(taginsertion[p]));
-        settings.Data[base] = PutBit(settings.Data[base], 1, Ticked(tagremoval[p]));
-        settings.Data[base + 2] = PutBit(settings.Data[base + 2], 6, Ticked(ingressfiltering[p]));
-        settings.Data[base + 2] = PutBit(settings.Data[base + 2], 5, Ticked(discardnonPVID[p]));
+        model::VlanPortSettings& port = s.ports[p];
+        port.tagInsertion = Ticked(taginsertion[p]);
+        port.tagRemoval = Ticked(tagremoval[p]);
+        port.ingressFiltering = Ticked(ingressfiltering[p]);
+        port.discardNonPvid = Ticked(discardnonPVID[p]);
+        const std::string text = defaultVLAN[p]->text().toStdString();
         int64_t v = 0;
-        if (!ReadUnsigned32(defaultVLAN[p]->text(), v)) {
+        if (!model::ParseUnsigned32(text, v)) {
             ShowIllegalValue(dialogs_,
-                             QString("Port %1: default VLAN ID \"%2\" is not a whole number "
-                                     "from 0 to 4294967295.")
-                                 .arg(p + 1)
-                                 .arg(defaultVLAN[p]->text()));
+                             QString::fromStdString(model::DefaultVlanRefusal(p + 1, text)));
             return;
         }
-        settings.Data[base + 4] = static_cast<int32_t>(v & 0xFF);
-        settings.Data[base + 3] =
-            static_cast<int32_t>((v / 256) & 0x0F);  // bits 4 to 7 go out as 0
+        port.defaultVlan = static_cast<uint32_t>(v);
     }
-
-    settings.Mode = static_cast<int16_t>(Index);
-    settings.Start = 0;
-    settings.Count = 96;
-    table.Mode = static_cast<int16_t>(Index);
-    table.Start = 256;
-    table.Count = 32;
-    st_.RequestTable[0] = settings;
-    st_.RequestTable[1] = table;
-    QueueRequest(2);
+    QueueRequest(st_, model::EncodeVlan(s, st_, static_cast<int16_t>(Index)));
 }
 
 }  // namespace sw

@@ -50,6 +50,18 @@ struct RequestRow {
     std::array<int32_t, 151> Data{};
 };
 
+// Values of CurrentPage: the pages in the order of the main window's tabs.
+enum PageIndex : int16_t {
+    kOverviewPage = 0,
+    kVlanPage = 1,
+    kRateLimitPage = 2,
+    kMirroringPage = 3,
+    kMibCountersPage = 4,
+    kStaticMacPage = 5,
+    kDynamicMacPage = 6,
+};
+inline constexpr int kPages = 7;
+
 // RequestedStep when no step is asked for (the steps are named in link/Protocol.h).
 inline constexpr int16_t kNoRequestedStep = 255;
 inline constexpr int kDynamicMacCapacity = 1025;

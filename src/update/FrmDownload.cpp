@@ -83,6 +83,20 @@ void FrmDownload::Command1_Click() {
     hide();
 }
 
+bool FrmDownload::InUse() const { return isVisible() || Timer1->isActive(); }
+
+void FrmDownload::BringToFront() { raise(); }
+
+void FrmDownload::Begin(const SwitchState& st, const std::string& title) {
+    show();
+    CentreOnScreen();
+    ResetProgress(st);
+    Label1->setText(
+        QString::fromStdString("Downloading " + title + " to the switch,\nPlease wait!"));
+    Label2->clear();
+    Command1->setEnabled(false);
+}
+
 void FrmDownload::CloseFinished() {
     Timer1->stop();
     Command1_Click();

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include "state/SwitchState.h"
+#include "update/DownloadProgress.h"
 
 class QCloseEvent;
 class QLabel;
@@ -17,7 +18,7 @@ namespace sw {
 
 class frmComms;
 
-class FrmDownload : public QDialog {
+class FrmDownload : public QDialog, public DownloadProgress {
     Q_OBJECT
 public:
     explicit FrmDownload(frmComms& comms, QWidget* parent = nullptr);
@@ -37,7 +38,10 @@ public:
     void Timer1_Timer();
     void Command1_Click();
     // Closes the window of a finished exchange as "OK" does, whether or not "OK" is enabled yet.
-    void CloseFinished();
+    void CloseFinished() override;
+    bool InUse() const override;
+    void BringToFront() override;
+    void Begin(const SwitchState& st, const std::string& title) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

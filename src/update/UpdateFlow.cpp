@@ -4,17 +4,15 @@
 #include <utility>
 
 #include "link/Comms.h"
-#include "update/FrmDownload.h"
+#include "link/Requests.h"
+#include "update/DownloadProgress.h"
 #include "update/HexLoader.h"
 #include "update/UpdateRules.h"
 
-#include <QLabel>
-#include <QPushButton>
-#include <QTimer>
-
 namespace sw {
 
-UpdateFlow::UpdateFlow(SwitchState& st, Dialogs& dialogs, frmComms& comms, FrmDownload& download,
+UpdateFlow::UpdateFlow(SwitchState& st, Dialogs& dialogs, frmComms& comms,
+                       DownloadProgress& download,
                        std::function<void(const std::string&)> showStatus)
     : st_(st),
       dialogs_(dialogs),
@@ -24,14 +22,14 @@ UpdateFlow::UpdateFlow(SwitchState& st, Dialogs& dialogs, frmComms& comms, FrmDo
 
 bool UpdateFlow::Run() {
     // A download in progress keeps its image: loading another file now would mix two images.
-    if (st_.CommsStep >= 100 && st_.CommsStep <= 102) {
-        download_.raise();
+    if (DownloadRunning(st_)) {
+        download_.BringToFront();
         showStatus_("SOFTWARE DOWNLOAD ALREADY IN PROGRESS");
         return false;
     }
     // The window of a finished exchange may still wait for its "OK" (the link's watchdog is off
     // until then): close it as "OK" does, so that the link polls again whatever follows.
-    if (download_.isVisible() || download_.Timer1->isActive()) download_.CloseFinished();
+    if (download_.InUse()) download_.CloseFinished();
 
     FileChoice file =
         dialogs_.OpenFile("Select file to download to the chip", "*.hex", "5183*.hex");
@@ -53,17 +51,9 @@ bool UpdateFlow::Run() {
     HexLoader loader(st_, dialogs_);
     if (!loader.LoadHexFile(file.path)) return false;
 
-    download_.show();
-    download_.CentreOnScreen();
-    download_.ResetProgress(st_);
+    download_.Begin(st_, file.title);
     showStatus_("DOWNLOADING " + file.title + " TO THE SWITCH");
-    download_.Label1->setText(
-        QString::fromStdString("Downloading " + file.title + " to the switch,\nPlease wait!"));
-    download_.Label2->clear();
-    download_.Command1->setEnabled(false);
-    // The exchange relies on the watchdog to repeat what the loader does not answer.
-    comms_.SetTimer1Enabled(true);
-    st_.CommsStep = 100;
+    comms_.StartDownload();
     return true;
 }
 

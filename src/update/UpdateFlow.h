@@ -11,22 +11,22 @@
 namespace sw {
 
 class frmComms;
-class FrmDownload;
+class DownloadProgress;
 
 class UpdateFlow {
 public:
-    UpdateFlow(SwitchState& st, Dialogs& dialogs, frmComms& comms, FrmDownload& download,
+    UpdateFlow(SwitchState& st, Dialogs& dialogs, frmComms& comms, DownloadProgress& download,
                std::function<void(const std::string&)> showStatus);
 
     // Choose the file, check its name, confirm, load it, show the progress window and hand
-    // over to the link (CommsStep 100). True when the download was started.
+    // over to the link (frmComms::StartDownload). True when the download was started.
     bool Run();
 
 private:
     SwitchState& st_;
     Dialogs& dialogs_;
     frmComms& comms_;
-    FrmDownload& download_;
+    DownloadProgress& download_;
     std::function<void(const std::string&)> showStatus_;
 };
 

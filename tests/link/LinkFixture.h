@@ -12,6 +12,7 @@
 
 #include "link/Comms.h"
 #include "link/Crc.h"
+#include "link/Requests.h"
 #include "support/FakeClock.h"
 #include "support/FakeSerialPort.h"
 #include "support/RecordingHost.h"
@@ -88,9 +89,8 @@ protected:
 
     // Queues a request the way the pages do.
     void Queue(int rows) {
-        st.RequestIndex = 0;
-        st.RequestCount = static_cast<int16_t>(rows);
-        st.RequestedStep = 20;
+        QueueRequest(
+            st, std::vector<RequestRow>(st.RequestTable.begin(), st.RequestTable.begin() + rows));
     }
     void SetRow(int r, int mode, int start, int count, int fill = 0) {
         RequestRow& row = st.RequestTable[r];
