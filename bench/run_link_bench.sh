@@ -8,8 +8,8 @@ need_packages "${BUILD_PACKAGES[@]}"
 # The build's own chatter goes to a log, shown only when the build fails.
 log=build-bench/build.log
 mkdir -p build-bench
-if ! { cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSWITCH_TESTS=OFF &&
-       cmake --build build-bench -j"$(nproc)" --target link_bench switchsim; } >"$log" 2>&1; then
+if ! { cmake --preset bench &&
+       cmake --build --preset bench -j"$(nproc)" --target link_bench switchsim; } >"$log" 2>&1; then
     cat "$log" >&2
     exit 1
 fi

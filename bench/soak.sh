@@ -12,16 +12,16 @@ cd "$(dirname "$0")/.."
 source scripts/deps.sh
 need_packages "${BUILD_PACKAGES[@]}"
 dir=build-soak
-options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DSWITCH_TESTS=OFF)
+options=(--preset bench -DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if [ "${SOAK_SANITIZE:-0}" = 1 ]; then
     dir=build-soak-asan
-    options+=(-DSWITCH_SANITIZE=ON -DCMAKE_CXX_FLAGS=-D_GLIBCXX_ASSERTIONS)
+    options=(--preset asan -DSWITCH_TESTS=OFF)
     export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
     set -- "$@" --no-memory-check
 fi
 # The build's own chatter goes to a log, shown only when the build fails.
 mkdir -p "$dir"
-if ! { cmake -S . -B "$dir" "${options[@]}" && cmake --build "$dir" -j"$(nproc)" --target soak switchsim; } \
+if ! { cmake "${options[@]}" -B "$dir" && cmake --build "$dir" -j"$(nproc)" --target soak switchsim; } \
     >"$dir/build.log" 2>&1; then
     cat "$dir/build.log" >&2
     exit 1

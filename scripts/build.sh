@@ -4,5 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 need_packages "${BUILD_PACKAGES[@]}"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+# The preset default (CMakePresets.json): RelWithDebInfo, every warning an error.
+cmake --preset default >/dev/null
+cmake --build --preset default -j"$(nproc)"

@@ -22,7 +22,7 @@ stage_done() { echo "=== $1: done in $((SECONDS - stage_start)) s"; }
 # --- 1. normal build and tests
 stage "build and tests"
 scripts/build.sh
-(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 600)
+ctest --preset default
 stage_done "build and tests"
 
 # --- 2. the suite under the sanitizers
@@ -33,15 +33,14 @@ if [ "${SKIP_SANITIZE:-0}" != 1 ]; then
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1"
     export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSWITCH_SANITIZE=ON \
-        -DCMAKE_CXX_FLAGS="-D_GLIBCXX_ASSERTIONS" >/dev/null
+    cmake --preset asan >/dev/null
     # The programs and every test program (listing the tests runs them, so the options above
     # already apply while building); the benchmarks are left out.
     targets=$(cmake --build build-asan --target help | sed -n 's/^\.\.\. \(test_[A-Za-z0-9_]*\).*/\1/p' | grep -v _autogen | sort -u)
     cmake --build build-asan -j"$(nproc)" --target switchconfig switchsim $targets
     # The package check is left to the normal build: a package of sanitized programs is no
     # package to ship (it would need the sanitizer runtime).
-    (cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 900 -E '^Package\.')
+    ctest --preset asan
     stage_done "sanitizer build and tests"
 fi
 
