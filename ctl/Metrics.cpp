@@ -132,26 +132,31 @@ std::string MetricsText(const SwitchState& st, const LinkFigures& link) {
     w.Sample("switch_up", "device=\"" + LabelValue(link.device) + "\"", link.online ? 1.0 : 0.0);
     if (link.online) SwitchFigures(w, st, link);
 
-    w.Family("switch_poll_cycles_total", "counter", "Complete poll cycles read from the switch.");
-    w.Sample("switch_poll_cycles_total", "", static_cast<uint64_t>(link.cycles));
-    w.Family("switch_offline_total", "counter", "Times the switch fell silent for three seconds.");
-    w.Sample("switch_offline_total", "", static_cast<uint64_t>(link.offlines));
-    if (link.healthKnown) {
-        w.Family("switch_link_requests_total", "counter", "Requests the link sent.");
-        w.Sample("switch_link_requests_total", "", static_cast<uint64_t>(link.requests));
-        w.Family("switch_link_replies_total", "counter", "Well-formed replies the link took.");
-        w.Sample("switch_link_replies_total", "", static_cast<uint64_t>(link.replies));
-        w.Family("switch_link_timeouts_total", "counter",
-                 "Requests without a reply within a second.");
-        w.Sample("switch_link_timeouts_total", "", static_cast<uint64_t>(link.timeouts));
-        w.Family("switch_link_crc_errors_total", "counter", "Messages whose CRC did not match.");
-        w.Sample("switch_link_crc_errors_total", "", static_cast<uint64_t>(link.crcErrors));
-        w.Family("switch_link_exceptions_total", "counter", "Requests the switch refused.");
-        w.Sample("switch_link_exceptions_total", "", static_cast<uint64_t>(link.exceptions));
-        w.Family("switch_link_other_errors_total", "counter",
-                 "Messages too short, too long or not the answer awaited.");
-        w.Sample("switch_link_other_errors_total", "", static_cast<uint64_t>(link.otherErrors));
-    }
+    struct Count {
+        const char* name;
+        const char* help;
+        int64_t value;
+    };
+    const Count counts[] = {
+        {"switch_poll_cycles_total", "Complete poll cycles read from the switch.", link.cycles},
+        {"switch_offline_total", "Times the switch fell silent for three seconds.", link.offlines},
+    };
+    const Count health[] = {
+        {"switch_link_requests_total", "Requests the link sent.", link.requests},
+        {"switch_link_replies_total", "Well-formed replies the link took.", link.replies},
+        {"switch_link_timeouts_total", "Requests without a reply within a second.", link.timeouts},
+        {"switch_link_crc_errors_total", "Messages whose CRC did not match.", link.crcErrors},
+        {"switch_link_exceptions_total", "Requests the switch refused.", link.exceptions},
+        {"switch_link_other_errors_total",
+         "Messages too short, too long or not the answer awaited.", link.otherErrors},
+    };
+    auto write = [&w](const Count& c) {
+        w.Family(c.name, "counter", c.help);
+        w.Sample(c.name, "", static_cast<uint64_t>(c.value));
+    };
+    for (const Count& c : counts) write(c);
+    if (link.healthKnown)
+        for (const Count& c : health) write(c);
     if (link.lastCycleSeconds) {
         w.Family("switch_link_poll_cycle_seconds", "gauge",
                  "Duration of the last complete poll cycle.");

@@ -8,14 +8,13 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include "CtlRun.h"
 #include "files/TempDir.h"
 #include "integration/AppSim.h"
+#include "support/ObjcopyHex.h"
 #include "support/SimProcess.h"
 
 namespace sw::test {
@@ -326,15 +325,8 @@ protected:
         return args;
     }
     virtual std::vector<std::string> LoaderArgs() { return {}; }
-    // `size` random program bytes from address 0 and the HEX file objcopy makes of them.
     void MakeHex(size_t size, const std::string& name, std::string& program) {
-        std::mt19937 random(5183u + static_cast<unsigned>(size));
-        program.resize(size);
-        for (char& c : program) c = static_cast<char>(random() % 256);
-        WriteBytes(InFolder("program.bin"), program);
-        const std::string command = "objcopy -I binary -O ihex '" + InFolder("program.bin") +
-                                    "' '" + InFolder(name) + "' 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        MakeObjcopyHex(sim->folder(), size, name, program);
     }
 };
 

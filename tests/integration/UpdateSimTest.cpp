@@ -7,13 +7,12 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
-#include <cstdlib>
-#include <random>
 #include <set>
 
 #include "AppSim.h"
 #include "files/TempDir.h"
 #include "link/Comms.h"
+#include "support/ObjcopyHex.h"
 #include "update/FrmDownload.h"
 
 namespace sw::test {
@@ -23,8 +22,6 @@ namespace {
 constexpr int kProgramBytes = 49152;  // program memory 0 to 0xBFFF, as the controller keeps it
 constexpr int kResetCopy = 48952;     // where the program's own first four bytes are kept
 const uint8_t kLoaderJump[4] = {0xA0, 0xEF, 0x5F, 0xF0};
-
-std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
 bool EndsWithText(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -44,14 +41,7 @@ protected:
 
     // `size` random program bytes from address 0 and the HEX file objcopy makes of them.
     void MakeHex(size_t size, const std::string& hexName, std::string& program) {
-        std::mt19937 random(5183u + static_cast<unsigned>(size));
-        program.resize(size);
-        for (char& c : program) c = static_cast<char>(random() % 256);
-        const std::string bin = InFolder("program.bin");
-        WriteBytes(bin, program);
-        const std::string command =
-            "objcopy -I binary -O ihex " + Quoted(bin) + " " + Quoted(InFolder(hexName)) + " 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command << " (binutils must be installed)";
+        MakeObjcopyHex(sim->folder(), size, hexName, program);
     }
 
     // "&Update Switch Software", the password, the file and "Yes" to the confirmation.
