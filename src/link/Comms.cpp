@@ -23,9 +23,12 @@ frmComms::frmComms(SwitchState& st, SerialPort& port, Clock& clock, LinkHost& ho
     timer2_.setInterval(1);
     timer2_.setTimerType(Qt::PreciseTimer);
     timer3_.setInterval(1000);
+    gapTimer_.setSingleShot(true);
+    gapTimer_.setTimerType(Qt::PreciseTimer);
     connect(&timer1_, &QTimer::timeout, this, &frmComms::Timer1_Timer);
     connect(&timer2_, &QTimer::timeout, this, &frmComms::Timer2_Timer);
     connect(&timer3_, &QTimer::timeout, this, &frmComms::Timer3_Timer);
+    connect(&gapTimer_, &QTimer::timeout, this, &frmComms::GapTimer_Timer);
     port_.SetReceiveHandler([this] { MSComm1_OnComm(); });
 }
 
@@ -58,7 +61,18 @@ bool frmComms::Timer1Enabled() const { return timer1_.isActive(); }
 
 bool frmComms::Timer2Running() const { return timer2_.isActive(); }
 
+bool frmComms::GapTimerRunning() const { return gapTimer_.isActive(); }
+
 bool frmComms::InDownload() const { return IsDownloadStep(st_.CommsStep); }
+
+// The step whose reply the received bytes belong to. A download is started by setting step 100
+// while a poll's reply may still be on its way: that reply is still taken whole, so that the
+// restart command does not go out while the switch is talking.
+int frmComms::ReplyStep() const {
+    return st_.CommsStep == step::kRestart ? requestStep_ : st_.CommsStep;
+}
+
+bool frmComms::ModbusReplyExpected() const { return !IsDownloadStep(ReplyStep()); }
 
 void frmComms::TakeRxBuffer(std::string& message) {
     message.swap(st_.RxBuffer);
@@ -71,6 +85,12 @@ void frmComms::TakeRxBuffer(std::string& message) {
 void frmComms::MSComm1_OnComm() {
     std::string input = port_.TakeInput();
     if (input.empty()) return;
+    lastRxAt_ = clock_.Steady();
+    if (st_.CommsStep == step::kSendBlocks) {
+        st_.TxTicks = 0;
+        TakeBlockAnswer(input);
+        return;
+    }
     if (rxOverlong_ || st_.RxBuffer.size() + input.size() > kMaxReplyBytes) {
         // Longer than any reply: nothing of it can be decoded, so keep none of it (only its
         // beginning, to be shown as what it was).
@@ -84,8 +104,8 @@ void frmComms::MSComm1_OnComm() {
     st_.RxIdleTicks = 0;
     st_.TxTicks = 0;
 
-    if (!rxOverlong_ && !InDownload() &&
-        ClassifyReply(st_, st_.RxBuffer, st_.CommsStep) == ReplyShape::Complete) {
+    if (!rxOverlong_ && ModbusReplyExpected() &&
+        ClassifyReply(st_, st_.RxBuffer, ReplyStep()) == ReplyShape::Complete) {
         std::string message;
         TakeRxBuffer(message);
         timer2_.stop();
@@ -98,8 +118,8 @@ void frmComms::MSComm1_OnComm() {
 void frmComms::Timer2_Timer() {
     ++st_.RxIdleTicks;
     const bool waiting = rxOverlong_ || !st_.RxBuffer.empty();
-    const bool partial = waiting && !rxOverlong_ && !InDownload() &&
-                         ClassifyReply(st_, st_.RxBuffer, st_.CommsStep) == ReplyShape::Partial;
+    const bool partial = waiting && !rxOverlong_ && ModbusReplyExpected() &&
+                         ClassifyReply(st_, st_.RxBuffer, ReplyStep()) == ReplyShape::Partial;
     if (!waiting) {
         // Nothing waits for its end: the tick has no work until bytes arrive again.
         if (st_.RxIdleTicks >= kEndTicks) st_.RxIdleTicks = 0;
@@ -125,6 +145,28 @@ void frmComms::Timer2_Timer() {
     } else {
         Report(false, message, message.size() < 4 ? LinkVerdict::TooShort : LinkVerdict::CrcError);
     }
+}
+
+void frmComms::Transmit(std::string message) {
+    pendingTx_ = std::move(message);
+    GapTimer_Timer();
+}
+
+void frmComms::GapTimer_Timer() {
+    if (pendingTx_.empty()) return;
+    const auto now = clock_.Steady();
+    const auto silentFrom = lastRxAt_ + kInterFrameGap;
+    if (now < silentFrom) {
+        gapTimer_.start(std::chrono::ceil<std::chrono::milliseconds>(silentFrom - now));
+        return;
+    }
+    gapTimer_.stop();
+    std::string message;
+    message.swap(pendingTx_);
+    if (!port_.IsOpen()) return;  // dropped, as a message built while the port is closed
+    Report(true, message, LinkVerdict::Request);
+    port_.Write(message);
+    if (st_.CommsStep == step::kSendBlocks) BlockWritten(message.size());
 }
 
 void frmComms::Reopen() {

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QTimer>
 #include <array>
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -48,12 +49,17 @@ public:
     void Timer1_Timer();
     void Timer2_Timer();
     void Timer3_Timer();
+    // Sends the message that waits for the line's inter-frame silence once that has passed;
+    // otherwise sets the gap timer for the rest of it.
+    void GapTimer_Timer();
 
     // The 100 ms transmit watchdog (disabled at load; start-up and the download window enable it).
     void SetTimer1Enabled(bool on);
     bool Timer1Enabled() const;
     // The 1 ms end-of-reply tick: running only while received bytes wait for their end.
     bool Timer2Running() const;
+    // The single-shot timer of a message that waits for the inter-frame silence.
+    bool GapTimerRunning() const;
 
     SerialPort& Port() { return port_; }
 
@@ -67,14 +73,22 @@ public:
     // wait granted to a buffer that is still the beginning of the expected reply.
     static constexpr int kEndTicks = 5;
     static constexpr int kPartialEndTicks = 50;
+    // Silence the line keeps between the last byte received and the next message sent:
+    // 3.5 character times, fixed at 1.75 ms above 19200 baud.
+    static constexpr std::chrono::microseconds kInterFrameGap{1750};
 
 private:
     bool InDownload() const;
+    int ReplyStep() const;
+    bool ModbusReplyExpected() const;
     void TakeRxBuffer(std::string& message);
     void Reopen();
     // Tells the observer (and the link's log) about a message.
     void Report(bool outgoing, const std::string& bytes, LinkVerdict verdict, size_t length = 0);
     void KeepOverlong(const std::string& bytes);
+    // Puts a message on the line once the inter-frame silence has passed (now or by the gap
+    // timer); a newer message replaces one still waiting.
+    void Transmit(std::string message);
 
     // Poll, write and dynamic MAC replies.
     void DecodeRead();
@@ -93,13 +107,22 @@ private:
     std::string SendDownloadStep();
     bool DownloadAnswerExpected() const;
     void DecodeDownloadAnswer(const std::string& message);
+    void TakeBlockAnswer(const std::string& input);
+    void BlockWritten(size_t bytes);
     void EndDownload(bool completed, const std::string& reason, const std::string& status);
 
     SwitchState& st_;
     SerialPort& port_;
     Clock& clock_;
     LinkHost& host_;
-    QTimer timer1_, timer2_, timer3_;
+    QTimer timer1_, timer2_, timer3_, gapTimer_;
+    std::string pendingTx_;  // the message waiting for the inter-frame silence
+    int requestStep_ = 0;    // the step of the last message sent
+    std::chrono::steady_clock::time_point lastRxAt_ = std::chrono::steady_clock::time_point::min();
+    // A block's answer cannot begin before the block has crossed the line: bytes that come
+    // sooner (or while no block is out) trail the previous answer.
+    std::chrono::steady_clock::time_point blockAnswerFrom_ =
+        std::chrono::steady_clock::time_point::max();
     bool rxOverlong_ = false;     // the bytes since the last silence exceed any reply: drop them
     bool reopenPending_ = false;  // a reopen after silence failed: try again every silent second
     LinkObserver observer_;

@@ -1,5 +1,7 @@
 // The controller software download: restart the controller into its loader, wake the loader at
 // the lower line speed, then send the marked blocks of the image one by one.
+#include <chrono>
+
 #include "link/Comms.h"
 #include "link/Messages.h"
 #include "link/Protocol.h"
@@ -8,6 +10,12 @@ namespace sw {
 
 namespace {
 constexpr int kTryLimit = 5;  // the fifth try is not sent: at most four sends per step
+
+// Time `bytes` take on the line at the loader's speed.
+std::chrono::microseconds LoaderWireTime(size_t bytes) {
+    return std::chrono::microseconds(static_cast<long long>(bytes) * kBitsPerByte * 1000000 /
+                                     kLoaderBaud);
+}
 
 bool BlockMarked(const SwitchState& st, int block) {
     return (st.BlockMap[block / 16] >> (block % 16)) & 1;
@@ -63,7 +71,25 @@ bool frmComms::DownloadAnswerExpected() const {
     return !(st_.CommsStep == step::kWakeLoader && st_.DownloadTries == 0);
 }
 
+// A block's answer is decided by its first byte. Whatever else arrives before the next block
+// has crossed the line (the rest of an answer, a line end some loaders add) answers nothing:
+// counted as the next block's answer it would let that block pass unheard.
+void frmComms::TakeBlockAnswer(const std::string& input) {
+    if (clock_.Steady() < blockAnswerFrom_) {
+        Report(false, input, LinkVerdict::Unexpected);
+        return;
+    }
+    blockAnswerFrom_ = std::chrono::steady_clock::time_point::max();
+    decode_packet(input.substr(0, 1));
+    if (input.size() > 1) Report(false, input.substr(1), LinkVerdict::Unexpected);
+}
+
+void frmComms::BlockWritten(size_t bytes) {
+    blockAnswerFrom_ = clock_.Steady() + LoaderWireTime(bytes);
+}
+
 void frmComms::DecodeDownloadAnswer(const std::string& message) {
+    blockAnswerFrom_ = std::chrono::steady_clock::time_point::max();
     if (st_.CommsStep == step::kWakeLoader) {
         st_.DownloadTries = 0;
         const std::string code =

@@ -67,6 +67,11 @@ constexpr bool IsReadStep(int s) { return IsPollStep(s) || s == step::kDynamicMa
 // Steps 100 to 102: the software download exchange runs (not Modbus).
 constexpr bool IsDownloadStep(int s) { return s >= step::kRestart && s <= step::kSendBlocks; }
 
+// The line: 10 bits a byte (start bit, 8 data bits, stop bit); the loader exchange runs at
+// 57600 baud.
+inline constexpr int kBitsPerByte = 10;
+inline constexpr int kLoaderBaud = 57600;
+
 // The loader exchange.
 inline constexpr unsigned char kLoaderWakeUp = 0xC1;    // sent until the loader answers
 inline constexpr unsigned char kLoaderAccepted = 0x4B;  // "K": block accepted

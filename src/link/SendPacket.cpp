@@ -26,10 +26,9 @@ void frmComms::send_packet() {
         message = SendDownloadStep();
     }
 
-    if (!message.empty() && port_.IsOpen()) {
-        Report(true, message, LinkVerdict::Request);
-        port_.Write(message);
-    }
+    if (message.empty() || !port_.IsOpen()) return;
+    requestStep_ = step;
+    Transmit(std::move(message));
 }
 
 // The write of row RequestIndex. A row that cannot be put on the line as it stands (address

@@ -9,6 +9,11 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual std::chrono::system_clock::time_point Now() const = 0;
+    // A clock that never goes back, for the short intervals of the serial line (microseconds
+    // matter there; the date does not).
+    virtual std::chrono::steady_clock::time_point Steady() const {
+        return std::chrono::steady_clock::now();
+    }
 };
 
 class SystemClock : public Clock {

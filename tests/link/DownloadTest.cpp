@@ -1,5 +1,6 @@
 // The controller software download exchange.
 #include "LinkFixture.h"
+#include "link/Messages.h"
 
 namespace sw::test {
 
@@ -48,6 +49,24 @@ TEST_F(DownloadTest, RestartThenWakeUpAtTheLoadersSpeed) {
     EXPECT_EQ(Hex(port.LastWritten()), "C1");
     EXPECT_EQ(port.settings, "57600,N,8,1");
     EXPECT_EQ(st.DownloadTries, 1);
+}
+
+// The download starts while a poll's reply is still arriving (here with a pause longer than the
+// line's ordinary silence): the restart command waits for the whole reply and the silence after.
+TEST_F(DownloadTest, RestartWaitsForThePollReplyOnItsWay) {
+    st.CommsStep = 0;
+    comms->send_packet();
+    std::vector<int> regs(125, 7);
+    const std::string reply = ReadReply(regs);
+    port.Feed(reply.substr(0, 100));
+    st.CommsStep = 100;  // the update flow starts the exchange
+    TickTimer2(frmComms::kEndTicks + 5);
+    port.Feed(reply.substr(100));
+    EXPECT_EQ(port.written.size(), 1u) << "nothing while the switch is talking";
+    PassGap();
+    ASSERT_EQ(port.written.size(), 2u);
+    EXPECT_EQ(Hex(port.LastWritten()), "01 0F 00 00 00 20 04 AA 55 55 AA 4A 6F");
+    EXPECT_EQ(st.CommsStep, 101);
 }
 
 TEST_F(DownloadTest, EmptyMapCompletesAfterTheWakeUp) {
@@ -193,5 +212,114 @@ TEST_F(DownloadTest, LastBlockOfTheImage) {
     EXPECT_EQ(host.label2, "SOFTWARE DOWNLOAD COMPLETED IN 0 SECONDS");
     ExpectEnded();
 }
+
+}  // namespace sw::test
+
+namespace sw::test {
+
+using std::chrono::microseconds;
+using std::chrono::milliseconds;
+
+// Block answers on the line (the link's port), rather than handed to the decoder.
+class BlockAnswerTest : public DownloadTest {
+protected:
+    static constexpr milliseconds kBlockOnTheLine{12};  // 69 bytes at 57600 baud: 11.98 ms
+    void Answer(const std::string& bytes) {
+        clock.Advance(kBlockOnTheLine);
+        port.Feed(bytes);
+    }
+};
+
+TEST_F(BlockAnswerTest, DecidedAtItsFirstByte) {
+    Mark({3, 4});
+    ReachLoader();
+    Answer("K");
+    EXPECT_EQ(host.label2, "MESSAGE 3 ACCEPTED") << "no wait for the line to fall silent";
+    EXPECT_FALSE(comms->Timer2Running());
+    EXPECT_TRUE(st.RxBuffer.empty());
+    PassGap();
+    EXPECT_EQ(port.LastWritten(), Row(4));
+    Answer("N");
+    EXPECT_EQ(host.label2, "MESSAGE 4 NOT ACCEPTED (N)");
+    PassGap();
+    EXPECT_EQ(port.LastWritten(), Row(4));
+}
+
+TEST_F(BlockAnswerTest, NothingBeforeTheBlockHasCrossedTheLineIsItsAnswer) {
+    Mark({3, 4});
+    ReachLoader();
+    clock.Advance(kBlockOnTheLine - milliseconds(1));
+    port.Feed("K");  // an echo, or the end of an earlier answer
+    EXPECT_EQ(host.label2, "LOCATED SWITCH CONTROLLER CODE = 23");
+    EXPECT_EQ(port.LastWritten(), Row(3));
+    Answer("K");
+    EXPECT_EQ(host.label2, "MESSAGE 3 ACCEPTED");
+}
+
+// The wake-up answer shows its second byte, so it still ends with the line's silence.
+TEST_F(BlockAnswerTest, WakeUpAnswerWaitsForItsWholeMessage) {
+    Mark({0});
+    comms->send_packet();
+    TickTimer1(10);
+    port.Feed("\xC1");
+    TickTimer2(frmComms::kEndTicks - 1);
+    port.Feed("\x53");
+    TickTimer2(frmComms::kEndTicks - 1);
+    EXPECT_EQ(st.CommsStep, 101);
+    TickTimer2(1);
+    EXPECT_EQ(host.label2, "LOCATED SWITCH CONTROLLER CODE = 83");
+    EXPECT_EQ(st.CommsStep, 102);
+}
+
+// Loaders that add bytes to their answer: whenever those arrive, they never answer the next
+// block, so every block goes once and in order.
+struct Trailing {
+    const char* name;
+    std::vector<std::string> reads;  // what arrives, read by read
+    // Whether the next block leaves between the first and the second read.
+    bool nextBlockBetween;
+};
+
+void PrintTo(const Trailing& t, std::ostream* os) { *os << t.name; }
+
+class TrailingBytesTest : public BlockAnswerTest, public ::testing::WithParamInterface<Trailing> {};
+
+TEST_P(TrailingBytesTest, NeverAnswerTheNextBlock) {
+    const Trailing& t = GetParam();
+    Mark({0, 1, 5});
+    ReachLoader();
+    const int blocks[] = {0, 1, 5};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(blocks[i]);
+        ASSERT_EQ(port.LastWritten(), Row(blocks[i]));
+        Answer(t.reads[0]);
+        EXPECT_EQ(host.progressValue, i + 1) << "accepted at its first byte";
+        if (t.nextBlockBetween) PassGap();
+        for (size_t r = 1; r < t.reads.size(); ++r) {
+            clock.Advance(microseconds(300));
+            port.Feed(t.reads[r]);
+        }
+        EXPECT_EQ(host.progressValue, i + 1) << "the trailing bytes answered nothing";
+        if (i < 2) {
+            EXPECT_EQ(st.DownloadBlock, blocks[i + 1]);
+            EXPECT_EQ(st.DownloadTries, 1) << "the next block is on its first try";
+        }
+        PassGap();
+    }
+    const std::vector<std::string> expected = {RestartCommand(), "\xC1", Row(0), Row(1), Row(5)};
+    EXPECT_EQ(port.written, expected);
+    EXPECT_EQ(host.progressValue, 3);
+    EXPECT_EQ(host.LastStatus(), "SOFTWARE DOWNLOAD COMPLETED");
+    ExpectEnded();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loader, TrailingBytesTest,
+    ::testing::Values(Trailing{"LineEndInTheSameRead", {"K\r\n"}, false},
+                      Trailing{"LineEndReadApart", {"K", "\r", "\n"}, false},
+                      Trailing{"LineEndAfterTheNextBlockLeft", {"K", "\r\n"}, true},
+                      Trailing{"SecondKInTheSameRead", {"KK"}, false},
+                      Trailing{"SecondKAfterTheNextBlockLeft", {"K", "K"}, true}),
+    [](const ::testing::TestParamInfo<Trailing>& info) { return std::string(info.param.name); });
 
 }  // namespace sw::test

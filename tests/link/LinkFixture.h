@@ -107,6 +107,11 @@ protected:
     void TickTimer2(int times) {
         for (int i = 0; i < times; ++i) comms->Timer2_Timer();
     }
+    // The line stays silent for the inter-frame gap: a message waiting for it goes out.
+    void PassGap() {
+        clock.Advance(frmComms::kInterFrameGap);
+        comms->GapTimer_Timer();
+    }
 };
 
 }  // namespace sw::test

@@ -225,7 +225,7 @@ TEST_F(PtyTest, VanishingDeviceClosesQuietly) {
 // out, with no 1 ms tick running between replies.
 TEST_F(PtyTest, LinkRunsOnTheRealPort) {
     SwitchState st;
-    FakeClock clock;
+    SystemClock clock;  // the inter-frame silence passes in real time here
     RecordingHost host;
     QtSerialPort port(folder.path());
     port.SetCommPort(7);

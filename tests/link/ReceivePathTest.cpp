@@ -41,6 +41,8 @@ TEST_F(ReceiveTest, ReplyInBurstsIsDecodedOnceAndAtOnce) {
     // No further tick needed: the complete reply was decoded on arrival.
     EXPECT_EQ(st.SettingsImage[0], 1);
     EXPECT_EQ(st.SettingsImage[124], 125);
+    EXPECT_TRUE(port.written.empty()) << "the next request waits for the inter-frame silence";
+    PassGap();
     EXPECT_EQ(port.written.size(), 1u);
     EXPECT_EQ(st.CommsStep, 1);
     EXPECT_TRUE(st.RxBuffer.empty());
@@ -111,6 +113,7 @@ TEST_F(ReceiveTest, SilenceEndsAValidMessageOfAnotherStep) {
     port.written.clear();
     port.Feed(ReadReply(125u, 3));
     TickTimer2(frmComms::kEndTicks);
+    PassGap();
     ASSERT_EQ(port.written.size(), 1u);
     EXPECT_EQ(static_cast<uint8_t>(port.written[0][1]), 0x10);
     EXPECT_EQ(st.SettingsImage[0], 0);
@@ -129,20 +132,6 @@ TEST_F(ReceiveTest, EndlessStreamIsNeverHeldBeyondAReply) {
     // The next reply is received normally.
     port.Feed(StepZeroReply());
     EXPECT_EQ(st.SettingsImage[0], 1);
-}
-
-TEST_F(ReceiveTest, DownloadAnswersEndBySilenceWithoutCrc) {
-    st.CommsStep = 102;
-    st.DownloadBlock = 3;
-    st.DownloadTries = 1;
-    st.BlockMap[0] = 1 << 3 | 1 << 4;
-    host.progressMaximum = 2;
-    port.Feed("K");
-    TickTimer2(frmComms::kEndTicks - 1);
-    EXPECT_EQ(host.label2, "");
-    TickTimer2(1);
-    EXPECT_EQ(host.label2, "MESSAGE 3 ACCEPTED");
-    EXPECT_EQ(st.DownloadBlock, 4);
 }
 
 TEST_F(ReceiveTest, FormLoadStartsWithPollStepZero) {
@@ -207,7 +196,10 @@ TEST_F(ReceiveTest, ArrivalsThatNeverFormAMessageHoldOffBoth) {
     EXPECT_EQ(host.offlines, 0);
     EXPECT_EQ(st.NoReplyCount, 0);
     // Once they stop, the request is repeated after a second and offline follows.
-    TickTimer1(30);
+    for (int second = 0; second < 3; ++second) {
+        clock.Advance(std::chrono::seconds(1));
+        TickTimer1(10);
+    }
     EXPECT_EQ(port.written.size(), 3u);
     EXPECT_EQ(host.offlines, 1);
 }

@@ -12,7 +12,13 @@ public:
     std::chrono::system_clock::time_point now =
         std::chrono::system_clock::time_point(std::chrono::seconds(1767614400));
     std::chrono::system_clock::time_point Now() const override { return now; }
-    void Advance(std::chrono::milliseconds d) { now += d; }
+    // Moves with `now`: both only move when the test moves them.
+    std::chrono::steady_clock::time_point Steady() const override {
+        return std::chrono::steady_clock::time_point(
+            std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                now.time_since_epoch()));
+    }
+    void Advance(std::chrono::system_clock::duration d) { now += d; }
 };
 
 }  // namespace sw::test
