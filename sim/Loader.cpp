@@ -7,6 +7,9 @@ void Loader::Enter() {
     woken_ = false;
     quiet_ = 0;
     accepted_ = 0;
+    received_ = 0;
+    outOfOrder_ = 0;
+    lastAddress_ = -1;
     buffer_.clear();
     memory_.assign(kProgramSize, 0xFF);
 }
@@ -42,9 +45,12 @@ std::vector<std::string> Loader::Receive(const std::string& bytes, bool refuse, 
             const std::string block = buffer_.substr(0, kBlockSize);
             buffer_.erase(0, kBlockSize);
             quiet_ = 0;
+            const int address =
+                static_cast<uint8_t>(block[1]) << 8 | static_cast<uint8_t>(block[2]);
+            ++received_;
+            if (address <= lastAddress_) ++outOfOrder_;
+            lastAddress_ = address;
             if (!refuse && BlockOk(block)) {
-                const int address =
-                    static_cast<uint8_t>(block[1]) << 8 | static_cast<uint8_t>(block[2]);
                 for (int i = 0; i < 64; ++i)
                     memory_[address + i] = static_cast<uint8_t>(block[4 + i]);
                 ++accepted_;

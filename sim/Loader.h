@@ -34,6 +34,10 @@ public:
 
     // Blocks accepted in the session, and the program memory they wrote.
     int AcceptedBlocks() const { return accepted_; }
+    // Blocks received in the session (accepted or not), and how many of them did not come after
+    // the block before them in address order (a block sent again, or one out of turn).
+    int ReceivedBlocks() const { return received_; }
+    int OutOfOrderBlocks() const { return outOfOrder_; }
     const std::vector<uint8_t>& Memory() const { return memory_; }
 
     // True when a block record is well formed: right layout, aligned address inside program
@@ -45,6 +49,9 @@ private:
     bool woken_ = false;
     double quiet_ = 0;
     int accepted_ = 0;
+    int received_ = 0;
+    int outOfOrder_ = 0;
+    int lastAddress_ = -1;
     std::string buffer_;
     std::vector<uint8_t> memory_;
 };

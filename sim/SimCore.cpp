@@ -208,11 +208,22 @@ std::vector<std::string> SimCore::OnWire(std::vector<std::string> replies, bool 
     return out;
 }
 
+// The loader's answers to `bytes`, each followed by the bytes it is set to add. These go as a
+// message of their own, so a reader may well see them apart from the answer.
+std::vector<std::string> SimCore::LoaderAnswers(const std::string& bytes) {
+    std::vector<std::string> out;
+    for (auto& answer :
+         OnWire(loader_.Receive(bytes, faults.loaderRefuse, faults.loaderSilent), false)) {
+        out.push_back(std::move(answer));
+        if (!faults.loaderTrail.empty()) out.push_back(faults.loaderTrail);
+    }
+    return out;
+}
+
 std::vector<std::string> SimCore::Receive(const std::string& bytes) {
     if (faults.silent || bytes.empty()) return {};
     idle_ = std::chrono::milliseconds(0);
-    if (loader_.Active())
-        return OnWire(loader_.Receive(bytes, faults.loaderRefuse, faults.loaderSilent), false);
+    if (loader_.Active()) return LoaderAnswers(bytes);
     std::vector<std::string> replies;
     for (const std::string& request : framer_.Feed(bytes)) {
         replies.push_back(Handle(request));
@@ -220,9 +231,7 @@ std::vector<std::string> SimCore::Receive(const std::string& bytes) {
             // Whatever followed the restart command belongs to the loader.
             std::string rest = framer_.Silence();
             auto answers = OnWire(std::move(replies), true);
-            for (auto& a :
-                 OnWire(loader_.Receive(rest, faults.loaderRefuse, faults.loaderSilent), false))
-                answers.push_back(std::move(a));
+            for (auto& a : LoaderAnswers(rest)) answers.push_back(std::move(a));
             return answers;
         }
     }

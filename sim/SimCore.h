@@ -24,6 +24,8 @@ inline const std::string kRestartCommand{"\x01\x0F\x00\x00\x00\x20\x04\xAA\x55\x
 
 // Silence that ends a message that no length rule completed.
 inline constexpr std::chrono::milliseconds kSilence{10};
+// Silence between frames on the line: 3.5 character times, fixed at 1.75 ms above 19200 baud.
+inline constexpr std::chrono::microseconds kInterFrameGap{1750};
 
 // Misbehaviour on demand.
 struct Faults {
@@ -33,7 +35,10 @@ struct Faults {
     int refuseWrites = 0;       // when non-zero, every register write is refused with this code
     bool loaderRefuse = false;  // the loader answers "N" to every block
     bool loaderSilent = false;  // the loader never answers
+    std::string loaderTrail;    // bytes the loader sends after each of its answers
 };
+
+inline constexpr size_t kMaxLoaderTrail = 8;
 
 // What the controller has seen and said since it started.
 struct SimStats {
@@ -41,6 +46,7 @@ struct SimStats {
     long badFrames = 0;  // messages dropped for a bad CRC or as unframeable
     long replies = 0;    // replies and loader answers that went out
     long lost = 0;       // replies dropped or corrupted on purpose
+    long early = 0;      // requests not heard: they began too soon after a reply (strict line)
 };
 
 class SimCore {
@@ -83,6 +89,7 @@ private:
     std::string WriteRegisters(const std::string& frame);
     std::string WriteCoils(const std::string& frame);
     std::vector<std::string> OnWire(std::vector<std::string> replies, bool modbus);
+    std::vector<std::string> LoaderAnswers(const std::string& bytes);
     std::array<PortCondition, kPorts> Conditions() const;
     void SyncTable();
     void RestartController();

@@ -36,6 +36,25 @@ std::optional<std::pair<int, long>> ParseErrorRate(const std::string& port,
     return std::make_pair(static_cast<int>(*p) - 1, *r);
 }
 
+std::optional<std::string> ParseHexBytes(const std::string& text) {
+    if (text.empty() || text.size() % 2 != 0 || text.size() > 2 * kMaxLoaderTrail)
+        return std::nullopt;
+    std::string bytes;
+    for (size_t i = 0; i < text.size(); i += 2) {
+        int value = 0;
+        for (char c : text.substr(i, 2)) {
+            const int digit = c >= '0' && c <= '9'   ? c - '0'
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                     : -1;
+            if (digit < 0) return std::nullopt;
+            value = value * 16 + digit;
+        }
+        bytes.push_back(static_cast<char>(value));
+    }
+    return bytes;
+}
+
 namespace {
 
 constexpr long kMaxMs = 60000;
@@ -71,6 +90,14 @@ std::optional<SimOptions> ParseOptions(const std::vector<std::string>& args, std
             o.faults.loaderSilent = true;
         } else if (a == "--pace") {
             o.timing.pace = true;
+        } else if (a == "--strict") {
+            o.timing.strict = true;
+        } else if (a == "--loader-trail") {
+            auto v = value("bytes in hexadecimal");
+            if (!v) return std::nullopt;
+            auto bytes = ParseHexBytes(*v);
+            if (!bytes) return bad(*v, "1 to 8 bytes in hexadecimal (such as 0D0A)");
+            o.faults.loaderTrail = *bytes;
         } else if (a == "--dir" || a == "--state" || a == "--firmware-out") {
             auto v = value("a path");
             if (!v) return std::nullopt;
@@ -129,9 +156,9 @@ std::optional<std::string> ApplySettingCommand(const std::string& line, Faults& 
     std::istringstream in(line);
     std::string cmd, arg, extra;
     in >> cmd >> arg;
-    static const char* const kCommands[] = {"silent",    "loader-refuse", "loader-silent",
-                                            "pace",      "drop",          "corrupt",
-                                            "burst-gap", "turnaround",    "refuse-writes"};
+    static const char* const kCommands[] = {
+        "silent",  "loader-refuse", "loader-silent", "loader-trail",  "pace",  "drop",
+        "corrupt", "burst-gap",     "turnaround",    "refuse-writes", "strict"};
     bool known = false;
     for (const char* c : kCommands) known = known || cmd == c;
     if (!known) return std::nullopt;
@@ -158,6 +185,17 @@ std::optional<std::string> ApplySettingCommand(const std::string& line, Faults& 
     if (cmd == "loader-refuse") return onOff(faults.loaderRefuse);
     if (cmd == "loader-silent") return onOff(faults.loaderSilent);
     if (cmd == "pace") return onOff(timing.pace);
+    if (cmd == "strict") return onOff(timing.strict);
+    if (cmd == "loader-trail") {
+        if (arg == "off") {
+            faults.loaderTrail.clear();
+            return std::string("OK loader-trail off");
+        }
+        auto bytes = ParseHexBytes(arg);
+        if (!bytes) return std::string("ERR loader-trail takes 1 to 8 bytes in hexadecimal or off");
+        faults.loaderTrail = *bytes;
+        return "OK loader-trail " + arg;
+    }
     if (cmd == "drop") return fraction(faults.drop);
     if (cmd == "corrupt") return fraction(faults.corrupt);
     if (cmd == "burst-gap") return millis(timing.burstGapMs);

@@ -11,11 +11,16 @@
 
 namespace sw::sim {
 
-// How replies go out on the line.
+// The line's timing: how replies go out, and how requests are heard.
 struct OutputTiming {
     int burstGapMs = 0;    // when non-zero, each reply goes out in three bursts this far apart
-    bool pace = false;     // at the line's wire rate (10 bits per byte at the port's speed)
+    bool pace = false;     // both directions at the line's wire rate (10 bits per byte at the
+                           // port's speed): a request counts as arrived when its last byte would
+                           // have, a reply's bytes show up as they would come off the wire (the
+                           // loader always takes its blocks at the wire rate)
     int turnaroundMs = 0;  // wait before a reply starts
+    bool strict = false;   // a request that begins sooner than the inter-frame silence after the
+                           // end of a reply is not heard (the receiver is still being reset)
 };
 
 struct SimOptions {
@@ -33,8 +38,8 @@ struct SimOptions {
 inline const char kUsage[] =
     "usage: switchsim [--dir DIR] [--port N] [--state FILE] [--firmware-out FILE] [--silent]\n"
     "                 [--drop P] [--corrupt P] [--burst-gap MS] [--refuse-writes CODE]\n"
-    "                 [--loader-refuse] [--loader-silent] [--pace] [--turnaround MS] [--seed N]\n"
-    "                 [--errors PORT:RATE]...\n";
+    "                 [--loader-refuse] [--loader-silent] [--loader-trail HEX] [--pace]\n"
+    "                 [--turnaround MS] [--strict] [--errors PORT:RATE]... [--seed N]\n";
 
 // The full --help text (help2man builds the manual page from it).
 inline const char kHelp[] =
@@ -59,8 +64,16 @@ inline const char kHelp[] =
     "  --refuse-writes CODE   refuse every register write with exception CODE\n"
     "  --loader-refuse        the loader refuses every block\n"
     "  --loader-silent        the loader never answers\n"
-    "  --pace                 send replies at the wire rate of the line's speed\n"
+    "  --loader-trail HEX     the loader sends these bytes (1 to 8, such as 0D0A) after each\n"
+    "                         of its answers\n"
+    "  --pace                 pace the line at the wire rate of its speed, both ways: a request\n"
+    "                         counts as arrived when its last byte would have, replies go out\n"
+    "                         as fast as the line carries them (the loader takes its blocks at\n"
+    "                         the wire rate even without it)\n"
     "  --turnaround MS        wait MS milliseconds before each reply\n"
+    "  --strict               ignore a request that begins less than 1.75 ms (the inter-frame\n"
+    "                         silence) after the end of a reply, as a controller that resets\n"
+    "                         its receiver after sending does; prints EARLY for each\n"
     "  --errors PORT:RATE     port PORT (1 to 5) receives RATE damaged frames a second while\n"
     "                         it carries traffic (CRC errors, with alignment and symbol errors\n"
     "                         and fragments at a quarter of that); 0 stops them\n"
@@ -70,12 +83,13 @@ inline const char kHelp[] =
     "\n"
     "Commands:\n"
     "  silent on|off, drop P, corrupt P, burst-gap MS, refuse-writes CODE|off,\n"
-    "  loader-refuse on|off, loader-silent on|off, pace on|off, turnaround MS,\n"
-    "  errors PORT RATE\n"
+    "  loader-refuse on|off, loader-silent on|off, loader-trail HEX|off, pace on|off,\n"
+    "  turnaround MS, strict on|off, errors PORT RATE\n"
     "                         change a fault or the timing while running\n"
     "  dump                   print holding registers 0 to 300 on one REGS line\n"
     "  set REG VALUE          set a holding register\n"
-    "  stats                  requests, replies, bad frames and lost replies so far\n"
+    "  stats                  requests, replies, bad frames, lost replies and requests\n"
+    "                         ignored as too early so far\n"
     "  mode                   normal or loader\n"
     "  reopen                 close the pseudo-terminal and open a new one\n"
     "  quit                   end the simulator\n"
@@ -101,6 +115,8 @@ std::optional<std::pair<int, long>> ParseErrorRate(const std::string& port,
 // Whole numbers and fractions as the command line and the commands accept them.
 std::optional<long> ParseInteger(const std::string& text, long low, long high);
 std::optional<double> ParseFraction(const std::string& text);
+// Bytes written as hexadecimal pairs ("0D0A"), 1 to kMaxLoaderTrail of them.
+std::optional<std::string> ParseHexBytes(const std::string& text);
 
 // A fault or timing command ("drop 0.5", "silent on", ...). Changes the settings and returns
 // the answer line ("OK ..." or "ERR ..."), or nothing when the line is not such a command.

@@ -81,6 +81,15 @@ bool SimServer::Start() {
     return true;
 }
 
+namespace {
+
+// Time `bytes` take on the line at `baud`, 10 bits a byte.
+std::chrono::microseconds WireTime(size_t bytes, long baud) {
+    return std::chrono::microseconds(static_cast<long long>(bytes) * 10 * 1000000 / baud);
+}
+
+}  // namespace
+
 void SimServer::Schedule(const std::vector<std::string>& replies, Clock::time_point now) {
     const OutputTiming& t = options_.timing;
     for (const std::string& reply : replies) {
@@ -99,29 +108,78 @@ void SimServer::Schedule(const std::vector<std::string>& replies, Clock::time_po
                 queue_.push_back({at, parts[i]});
                 continue;
             }
-            // Wire rate: 10 bits a byte; pieces of about a millisecond each.
+            // Wire rate, in pieces of about a millisecond each; a piece shows up at the other end
+            // when its last byte has come off the wire.
             const size_t perPiece = std::max<size_t>(1, static_cast<size_t>(baud / 10 / 1000));
             for (size_t k = 0; k < parts[i].size(); k += perPiece) {
                 std::string piece = parts[i].substr(k, perPiece);
-                queue_.push_back({at, piece});
-                at += std::chrono::microseconds(piece.size() * 10 * 1000000L / baud);
+                at += WireTime(piece.size(), baud);
+                queue_.push_back({at, std::move(piece)});
             }
         }
         lineFree_ = at;
+        repliedSinceIn_ = true;
     }
 }
 
 void SimServer::Flush(Clock::time_point now) {
     while (!queue_.empty() && queue_.front().due <= now) {
+        // On a strict line a request already waiting is heard first: it was sent before this
+        // late output could be seen, so it is judged by what had been written until then.
+        pollfd input{pty_.MasterFd(), POLLIN, 0};
+        if (options_.timing.strict && poll(&input, 1, 0) > 0 && (input.revents & POLLIN)) return;
         Piece& p = queue_.front();
+        // Taken before the write: the client cannot see the bytes any sooner.
+        const Clock::time_point writing = Clock::now();
         const ssize_t n = write(pty_.MasterFd(), p.bytes.data(), p.bytes.size());
         if (n < 0 && errno == EINTR) continue;
+        if (n > 0) lastOut_ = writing;
         if (n > 0 && static_cast<size_t>(n) < p.bytes.size()) {
             p.bytes.erase(0, static_cast<size_t>(n));
             continue;
         }
         // Written, or nobody is draining the line: then the bytes are lost like on a real wire.
         queue_.pop_front();
+    }
+}
+
+void SimServer::Hear(std::string bytes, Clock::time_point now) {
+    // Bytes after a silence of at least the inter-frame gap, or after a reply, begin a new
+    // message.
+    const bool begins = lastIn_ + kInterFrameGap <= now || repliedSinceIn_;
+    if (begins) {
+        repliedSinceIn_ = false;
+        // A controller that resets its receiver after sending misses what comes sooner, and
+        // hears nothing while it is still sending. (Judged by the bytes written so far and the
+        // times replies were due: a late wake-up of this process is not the client's fault.)
+        deaf_ = options_.timing.strict && (now < lineFree_ || now < lastOut_ + kInterFrameGap);
+        if (deaf_) {
+            ++core_.stats.early;
+            const auto after = std::chrono::duration_cast<std::chrono::microseconds>(
+                now - std::max(lastOut_, lineFree_));
+            Print("EARLY request ignored, " + std::to_string(after.count()) +
+                  " us after the end of the reply");
+        }
+    }
+    lastIn_ = now;
+    if (deaf_) return;
+    // The loader takes its blocks at the line's speed even on an unpaced line: no loader can
+    // answer a block before its last byte has arrived, and the tool relies on that.
+    const long baud = options_.timing.pace || core_.InLoader() ? pty_.Baud() : 0;
+    if (baud <= 0) {
+        Schedule(core_.Receive(bytes), now);
+        return;
+    }
+    // Counted from the first byte: the bytes arrive one after the other at the wire rate.
+    inLineFree_ = std::max(now, inLineFree_) + WireTime(bytes.size(), baud);
+    incoming_.push_back({inLineFree_, std::move(bytes)});
+}
+
+void SimServer::Deliver(Clock::time_point now) {
+    while (!incoming_.empty() && incoming_.front().due <= now) {
+        const std::string bytes = std::move(incoming_.front().bytes);
+        incoming_.pop_front();
+        Schedule(core_.Receive(bytes), now);
     }
 }
 
@@ -143,16 +201,18 @@ void SimServer::Run(const volatile std::sig_atomic_t& stop, int input, int wake)
             pty_.ReleaseClaim();
             lastRelease = now;
         }
-        // Short waits while a message may be half in, or output is due soon.
-        auto wait =
+        // Short waits while a message may be half in; to the microsecond when bytes are due.
+        Clock::time_point next =
+            now +
             std::chrono::milliseconds(now - lastByte < std::chrono::milliseconds(100) ? 2 : 20);
-        if (!queue_.empty()) {
-            auto untilDue =
-                std::chrono::duration_cast<std::chrono::milliseconds>(queue_.front().due - now);
-            wait = std::clamp(untilDue, std::chrono::milliseconds(0), wait);
-        }
+        if (!queue_.empty()) next = std::min(next, queue_.front().due);
+        if (!incoming_.empty()) next = std::min(next, incoming_.front().due);
+        const auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(
+            std::max(next - now, Clock::duration::zero()));
+        const timespec timeout{static_cast<time_t>(wait.count() / 1000000000),
+                               static_cast<long>(wait.count() % 1000000000)};
         pollfd fds[3] = {{pty_.MasterFd(), POLLIN, 0}, {input, POLLIN, 0}, {wake, POLLIN, 0}};
-        poll(fds, 3, static_cast<int>(wait.count()));
+        ppoll(fds, 3, &timeout, nullptr);
 
         now = Clock::now();
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - last);
@@ -165,7 +225,7 @@ void SimServer::Run(const volatile std::sig_atomic_t& stop, int input, int wake)
             const ssize_t n = read(pty_.MasterFd(), buf, sizeof buf);
             if (n > 0) {
                 lastByte = now;
-                Schedule(core_.Receive(std::string(buf, static_cast<size_t>(n))), now);
+                Hear(std::string(buf, static_cast<size_t>(n)), now);
             }
         }
         if (fds[1].revents & (POLLIN | POLLHUP)) {
@@ -187,12 +247,18 @@ void SimServer::Run(const volatile std::sig_atomic_t& stop, int input, int wake)
             char buf[64];
             [[maybe_unused]] ssize_t n = read(wake, buf, sizeof buf);
         }
+        Deliver(Clock::now());
         Flush(Clock::now());
         if (core_.InLoader() != wasLoader_) {
             wasLoader_ = core_.InLoader();
-            Print(wasLoader_
-                      ? "LOADER START"
-                      : "LOADER END " + std::to_string(core_.LoaderState().AcceptedBlocks()));
+            const Loader& loader = core_.LoaderState();
+            if (wasLoader_) {
+                Print("LOADER START");
+            } else {
+                Print("LOADER END " + std::to_string(loader.AcceptedBlocks()));
+                Print("LOADER BLOCKS " + std::to_string(loader.ReceivedBlocks()) +
+                      " OUT-OF-ORDER " + std::to_string(loader.OutOfOrderBlocks()));
+            }
         }
         if (auto firmware = core_.TakeFirmware()) WriteFirmware(*firmware);
     }
@@ -228,7 +294,7 @@ std::vector<std::string> SimServer::Command(const std::string& raw) {
         const SimStats& s = core_.stats;
         return {"OK stats requests=" + std::to_string(s.requests) +
                 " replies=" + std::to_string(s.replies) + " bad=" + std::to_string(s.badFrames) +
-                " lost=" + std::to_string(s.lost)};
+                " lost=" + std::to_string(s.lost) + " early=" + std::to_string(s.early)};
     }
     if (cmd == "errors") {
         auto rate = args.size() == 2 ? ParseErrorRate(args[0], args[1]) : std::nullopt;
@@ -242,6 +308,7 @@ std::vector<std::string> SimServer::Command(const std::string& raw) {
     if (cmd == "reopen") {
         std::string error;
         queue_.clear();
+        incoming_.clear();
         if (!pty_.Reopen(error)) return {"ERR reopen: " + error};
         return {"OK reopen " + pty_.Device()};
     }

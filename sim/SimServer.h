@@ -42,6 +42,10 @@ private:
 
     void Schedule(const std::vector<std::string>& replies, Clock::time_point now);
     void Flush(Clock::time_point now);
+    // Bytes read from the line at `now`; with pacing they reach the controller (Deliver) when
+    // their last byte would have crossed the line.
+    void Hear(std::string bytes, Clock::time_point now);
+    void Deliver(Clock::time_point now);
     bool Persist(const std::string& text);
     void WriteFirmware(const std::vector<uint8_t>& memory);
     void Print(const std::string& line);
@@ -51,8 +55,14 @@ private:
     std::ostream& err_;
     SimCore core_;
     PtyLink pty_;
-    std::deque<Piece> queue_;
-    Clock::time_point lineFree_{};  // when the last scheduled byte has gone out
+    std::deque<Piece> queue_;         // reply bytes, each piece due when it has come off the wire
+    std::deque<Piece> incoming_;      // request bytes on their way in (paced)
+    Clock::time_point lineFree_{};    // when the last scheduled byte has gone out
+    Clock::time_point inLineFree_{};  // when the last byte read has crossed the line in
+    Clock::time_point lastOut_ = Clock::time_point::min();  // reply bytes last written
+    Clock::time_point lastIn_ = Clock::time_point::min();   // request bytes last read
+    bool repliedSinceIn_ = false;  // a reply was scheduled since bytes were last read
+    bool deaf_ = false;  // the request being read began too soon after a reply (strict line)
     bool quit_ = false;
     bool wasLoader_ = false;
 };

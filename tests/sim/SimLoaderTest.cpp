@@ -82,6 +82,25 @@ TEST_F(SimLoader, RefusingAndSilentLoaders) {
     EXPECT_TRUE(core.Receive(Block(0, 1)).empty());
 }
 
+TEST_F(SimLoader, TrailingBytesFollowEveryAnswerAsAMessageOfTheirOwn) {
+    core.faults.loaderTrail = "\r\n";
+    const auto hello = EnterAndWake();
+    ASSERT_EQ(hello.size(), 2u);
+    EXPECT_EQ(ByteAt(hello[0], 1), kLoaderId);
+    EXPECT_EQ(hello[1], "\r\n");
+    EXPECT_EQ(core.Receive(Block(0x0040, 1)), (std::vector<std::string>{"K", "\r\n"}));
+    core.faults.loaderRefuse = true;
+    EXPECT_EQ(core.Receive(Block(0x0080, 1)), (std::vector<std::string>{"N", "\r\n"}));
+}
+
+TEST_F(SimLoader, CountsBlocksThatDoNotFollowTheirPredecessor) {
+    EnterAndWake();
+    for (int address : {0x0000, 0x0040, 0x0040, 0x0100, 0x00C0, 0x0140})
+        core.Receive(Block(address, 3));
+    EXPECT_EQ(core.LoaderState().ReceivedBlocks(), 6);
+    EXPECT_EQ(core.LoaderState().OutOfOrderBlocks(), 2) << "the repeat and the step back";
+}
+
 TEST_F(SimLoader, QuietLoaderRestartsTheControllerWithSavedSettingsOnly) {
     core.Handle(WriteRequest(1, 3, {0x0085}));  // applied only
     core.Handle(WriteRequest(2, 5, {0x0081}));  // saved

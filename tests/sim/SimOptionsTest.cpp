@@ -31,6 +31,9 @@ TEST(SimOptionsParse, ReadsEveryOption) {
                            "--pace",
                            "--turnaround",
                            "12",
+                           "--strict",
+                           "--loader-trail",
+                           "0d0A",
                            "--seed",
                            "99",
                            "--errors",
@@ -52,6 +55,8 @@ TEST(SimOptionsParse, ReadsEveryOption) {
     EXPECT_TRUE(o->faults.loaderSilent);
     EXPECT_TRUE(o->timing.pace);
     EXPECT_EQ(o->timing.turnaroundMs, 12);
+    EXPECT_TRUE(o->timing.strict);
+    EXPECT_EQ(o->faults.loaderTrail, "\r\n");
     EXPECT_EQ(o->seed, 99u);
     EXPECT_EQ(o->errorRates, (std::array<long, kPorts>{0, 0, 25, 0, 0}));
 }
@@ -79,6 +84,11 @@ TEST(SimOptionsParse, RefusesBadValues) {
         {"--errors", "3:-1"},
         {"--errors", "3:100001"},
         {"--errors", "3:2.5"},
+        {"--loader-trail"},
+        {"--loader-trail", ""},
+        {"--loader-trail", "0D0"},
+        {"--loader-trail", "0G"},
+        {"--loader-trail", "000102030405060708"},
         {"--frobnicate"},
     };
     for (const auto& args : bad) {
@@ -111,6 +121,9 @@ TEST(SimSettingCommands, ChangeTheSettingsOrSayWhyNot) {
         {"loader-silent on", "OK loader-silent on"},
         {"pace on", "OK pace on"},
         {"turnaround 3", "OK turnaround 3"},
+        {"strict on", "OK strict on"},
+        {"loader-trail 4B0D0A", "OK loader-trail 4B0D0A"},
+        {"loader-trail K", "ERR loader-trail takes 1 to 8 bytes in hexadecimal or off"},
         {"silent maybe", "ERR silent takes on or off"},
         {"drop 2", "ERR drop takes a fraction 0 to 1"},
         {"drop", "ERR drop takes a fraction 0 to 1"},
@@ -129,6 +142,10 @@ TEST(SimSettingCommands, ChangeTheSettingsOrSayWhyNot) {
     EXPECT_EQ(f.refuseWrites, 2);
     EXPECT_TRUE(t.pace);
     EXPECT_EQ(t.turnaroundMs, 3);
+    EXPECT_TRUE(t.strict);
+    EXPECT_EQ(f.loaderTrail, "K\r\n");
+    EXPECT_EQ(*ApplySettingCommand("loader-trail off", f, t), "OK loader-trail off");
+    EXPECT_TRUE(f.loaderTrail.empty());
     EXPECT_EQ(*ApplySettingCommand("refuse-writes off", f, t), "OK refuse-writes off");
     EXPECT_EQ(f.refuseWrites, 0);
     EXPECT_FALSE(ApplySettingCommand("dump", f, t)) << "not a setting";

@@ -137,7 +137,7 @@ TEST(Switchsim, CommandsAnswerAndBadOnesDoNotStopIt) {
     auto ctx = Connect(sim.linkPath(), 1);
     ASSERT_TRUE(ctx);
     EXPECT_EQ(ReadOne(ctx.get(), 3), 0x85) << "the switch changed it itself";
-    EXPECT_EQ(sim.Command("stats"), "OK stats requests=1 replies=1 bad=0 lost=0");
+    EXPECT_EQ(sim.Command("stats"), "OK stats requests=1 replies=1 bad=0 lost=0 early=0");
     EXPECT_EQ(sim.Command("quit"), "OK quit");
 }
 
@@ -355,6 +355,56 @@ TEST(Switchsim, PacedRepliesTakeTheirWireTime) {
         << all.size() << " bytes in " << chunks.size() << " reads over "
         << (chunks.empty() ? 0 : (chunks.back().first - sent).count() / 1000000) << " ms";
     EXPECT_GE(chunks.back().first - sent, std::chrono::milliseconds(250));
+}
+
+// Paced requests count as arrived when their last byte would have: the reply cannot begin
+// sooner than the request's wire time after its first byte.
+TEST(Switchsim, PacedRequestsTakeTheirWireTimeToArrive) {
+    SimProcess sim({"--pace"});
+    ASSERT_TRUE(sim.Ready()) << sim.Error();
+    RawLine line(sim.linkPath(), B9600);
+    ASSERT_TRUE(line.ok());
+    // A 73-byte write (32 registers): 76 ms at 9600 baud, its 8-byte answer 8 ms more.
+    std::vector<uint16_t> values(32, 0);
+    for (int i = 0; i < 32; ++i) values[i] = sim.Registers().at(256 + i);
+    const std::string write = WriteRequest(1, 256, values);
+    ASSERT_EQ(write.size(), 73u);
+    const auto sent = Clock::now();
+    line.Send(write);
+    const auto chunks = line.Collect(3000, 200);
+    ASSERT_FALSE(chunks.empty());
+    EXPECT_GE(chunks.front().first - sent, std::chrono::microseconds(76000 + 1000));
+    std::string all;
+    for (const auto& c : chunks) all += c.second;
+    EXPECT_EQ(all.size(), 8u);
+}
+
+// A strict line: the controller does not hear a request that begins before 1.75 ms have passed
+// since the end of its own reply (here: while the reply is still on the line); one that waits
+// the silence out is answered.
+TEST(Switchsim, StrictLineIgnoresARequestThatComesTooSoon) {
+    SimProcess sim({"--strict", "--pace"});
+    ASSERT_TRUE(sim.Ready()) << sim.Error();
+    RawLine line(sim.linkPath(), B9600);
+    ASSERT_TRUE(line.ok());
+    const std::string request = ReadRequest(1, 3, 0, 125);  // 255-byte reply: 266 ms at 9600
+    auto requestMidReply = [&] {
+        EXPECT_TRUE(line.Send(request));
+        std::string all;
+        for (const auto& c : line.Collect(3000, 0)) all += c.second;  // its first bytes
+        EXPECT_TRUE(line.Send(request));  // while the reply is still on the line
+        for (const auto& c : line.Collect(3000, 300)) all += c.second;
+        return all;
+    };
+    const std::string one = requestMidReply();
+    EXPECT_EQ(one.size(), 255u) << "one reply: the second request was not heard";
+    EXPECT_EQ(ReplyRegisters(one).size(), 125u);
+    EXPECT_EQ(sim.Command("stats"), "OK stats requests=1 replies=1 bad=0 lost=0 early=1");
+    ASSERT_TRUE(line.Send(request));  // after the silence: heard
+    EXPECT_EQ(ReplyRegisters(line.Reply()).size(), 125u);
+
+    ASSERT_EQ(sim.Command("strict off"), "OK strict off");
+    EXPECT_EQ(requestMidReply().size(), 510u) << "both heard and answered";
 }
 
 TEST(Switchsim, GarbageOnTheLineNeverStopsIt) {
