@@ -24,7 +24,7 @@
 #include "link/Comms.h"
 #include "link/Crc.h"
 #include "link/Messages.h"
-#include "ForwardingPort.h"
+#include "support/ForwardingPort.h"
 #include "platform/QtSerialPort.h"
 #include "support/RecordingHost.h"
 #include "support/FakeDialogs.h"

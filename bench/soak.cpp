@@ -31,7 +31,7 @@
 #include "link/Crc.h"
 #include "link/Messages.h"
 #include "link/Requests.h"
-#include "ForwardingPort.h"
+#include "support/ForwardingPort.h"
 #include "platform/QtSerialPort.h"
 #include "support/RecordingHost.h"
 #include "support/SimProcess.h"

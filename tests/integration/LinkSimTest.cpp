@@ -8,6 +8,7 @@
 #include "link/Comms.h"
 #include "link/Crc.h"
 #include "platform/QtSerialPort.h"
+#include "support/ForwardingPort.h"
 #include "support/QtApp.h"
 #include "support/RecordingHost.h"
 #include "support/SimProcess.h"
@@ -184,6 +185,49 @@ TEST_F(LinkSimBurstTest, RepliesInBurstsAreTakenWhole) {
     const std::vector<int> regs = Sim().Registers();
     ASSERT_EQ(regs.size(), 301u);
     for (int r = 0; r <= 158; ++r) EXPECT_EQ(st.SettingsImage[r], regs[r]) << "register " << r;
+}
+
+}  // namespace sw::test
+
+namespace sw::test {
+
+// A controller that does not hear a request beginning less than 1.75 ms after the end of its
+// reply: the link keeps that silence before every request, so hundreds of poll cycles pass
+// without a request going unheard or being sent twice.
+class LinkSimStrictTest : public LinkSimTest {
+protected:
+    std::vector<std::string> SimArgs() const override { return {"--strict"}; }
+};
+
+// Counts the messages the link puts on the line.
+class CountingPort : public ForwardingPort {
+public:
+    using ForwardingPort::ForwardingPort;
+    long writes = 0;
+    void Write(const std::string& bytes) override {
+        ++writes;
+        ForwardingPort::Write(bytes);
+    }
+};
+
+TEST_F(LinkSimStrictTest, HundredsOfCyclesWithoutARepeat) {
+    comms.reset();
+    CountingPort counting(*port);
+    comms = std::make_unique<frmComms>(st, counting, clock, host);
+    comms->Form_Load();
+    comms->SetTimer1Enabled(true);
+    constexpr int kCycles = 300;
+    ASSERT_TRUE(RunUntil([&] { return Cycles() >= kCycles; }, 120000))
+        << "cycles: " << Cycles() << "; " << Sim().Command("stats");
+    const int cycles = Cycles();
+    const long writes = counting.writes;
+    comms.reset();  // no further request
+    const std::string stats = Sim().Command("stats");
+    EXPECT_EQ(stats.substr(stats.rfind(' ')), " early=0") << stats;
+    // Eleven requests a cycle, and perhaps the first of the next: none sent twice.
+    EXPECT_GE(writes, 11L * cycles);
+    EXPECT_LE(writes, 11L * cycles + 1);
+    EXPECT_EQ(host.offlines, 1) << "only the start";
 }
 
 }  // namespace sw::test

@@ -115,57 +115,91 @@ protected:
         EXPECT_TRUE(steps.count("RESETTING SWITCH CONTROLLER"));
     }
 
+    // Downloads `size` random program bytes from a HEX file made by objcopy and checks that
+    // the controller holds them byte for byte, every block received once and in order.
+    void DownloadLandsByteForByte(size_t size) {
+        ASSERT_TRUE(WaitOnline()) << Caption().toStdString();
+        std::string program;
+        ASSERT_NO_FATAL_FAILURE(MakeHex(size, "5183-random.hex", program));
+        ASSERT_NO_FATAL_FAILURE(StartUpdate("5183-random.hex"));
+        // The blocks the program touches, and block 764 with the kept reset bytes.
+        const int blocks = static_cast<int>((size + 63) / 64) + 1;
+        EXPECT_EQ(window->download->ProgressBar1->maximum(), blocks);
+
+        ASSERT_TRUE(WaitExchangeEnd(90000)) << window->download->Label2->text().toStdString();
+        const FrmDownload& d = *window->download;
+        EXPECT_TRUE(QRegularExpression("^SOFTWARE DOWNLOAD COMPLETED IN [0-9]+ SECONDS$")
+                        .match(d.Label2->text())
+                        .hasMatch())
+            << d.Label2->text().toStdString();
+        EXPECT_EQ(d.Label3->text(), "100%");
+        EXPECT_EQ(d.ProgressBar1->value(), blocks);
+        EXPECT_TRUE(Status().size() > 8 && Status().substr(8) == " -:- SOFTWARE DOWNLOAD COMPLETED")
+            << Status();
+        ExpectExchangeKeptOnline();
+
+        // The loader restarts the controller after its quiet time and hands over what it got.
+        EXPECT_FALSE(sim->WaitFor("LOADER END " + std::to_string(blocks), 10000).empty());
+        EXPECT_EQ(sim->WaitFor("LOADER BLOCKS", 10000),
+                  "LOADER BLOCKS " + std::to_string(blocks) + " OUT-OF-ORDER 0");
+        ASSERT_FALSE(sim->WaitFor("FIRMWARE ", 10000).empty());
+        const std::string firmware = ReadBytes(InFolder("firmware.bin"));
+        ASSERT_EQ(firmware.size(), static_cast<size_t>(kProgramBytes));
+        std::string want(kProgramBytes, static_cast<char>(0xFF));
+        std::copy(program.begin(), program.end(), want.begin());
+        for (int i = 0; i < 4; ++i) {
+            want[static_cast<size_t>(kResetCopy + i)] = program[static_cast<size_t>(i)];
+            want[static_cast<size_t>(i)] = static_cast<char>(kLoaderJump[i]);
+        }
+        int wrong = 0;
+        for (int a = 0; a < kProgramBytes; ++a)
+            if (firmware[static_cast<size_t>(a)] != want[static_cast<size_t>(a)] && ++wrong <= 10)
+                ADD_FAILURE() << "address " << a << ": "
+                              << (firmware[static_cast<size_t>(a)] & 0xFF) << " instead of "
+                              << (want[static_cast<size_t>(a)] & 0xFF);
+        EXPECT_EQ(wrong, 0);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(static_cast<uint8_t>(firmware[static_cast<size_t>(i)]), kLoaderJump[i]) << i;
+            EXPECT_EQ(firmware[static_cast<size_t>(kResetCopy + i)],
+                      program[static_cast<size_t>(i)])
+                << i;
+        }
+
+        ASSERT_NO_FATAL_FAILURE(CloseAndExpectPolling());
+    }
+
     std::set<std::string> speeds, steps;
     bool wentOffline = false, wroteDuring = false;
     QElapsedTimer sinceEnd;
 };
 
+// Blocks 0 to 625, the last one partly given, and block 764.
 TEST_F(UpdateWithSimulator, ObjcopyFileLandsInTheControllerByteForByte) {
-    ASSERT_TRUE(WaitOnline()) << Caption().toStdString();
-    // Blocks 0 to 625, the last one partly given, and block 764 with the kept reset bytes.
-    std::string program;
-    ASSERT_NO_FATAL_FAILURE(MakeHex(40037, "5183-random.hex", program));
-    ASSERT_NO_FATAL_FAILURE(StartUpdate("5183-random.hex"));
-    const int blocks = 626 + 1;
-    EXPECT_EQ(window->download->ProgressBar1->maximum(), blocks);
-
-    ASSERT_TRUE(WaitExchangeEnd(90000)) << window->download->Label2->text().toStdString();
-    const FrmDownload& d = *window->download;
-    EXPECT_TRUE(QRegularExpression("^SOFTWARE DOWNLOAD COMPLETED IN [0-9]+ SECONDS$")
-                    .match(d.Label2->text())
-                    .hasMatch())
-        << d.Label2->text().toStdString();
-    EXPECT_EQ(d.Label3->text(), "100%");
-    EXPECT_EQ(d.ProgressBar1->value(), blocks);
-    EXPECT_TRUE(Status().size() > 8 && Status().substr(8) == " -:- SOFTWARE DOWNLOAD COMPLETED")
-        << Status();
-    ExpectExchangeKeptOnline();
-
-    // The loader restarts the controller after its quiet time and hands over what it was given.
-    EXPECT_FALSE(sim->WaitFor("LOADER END " + std::to_string(blocks), 10000).empty());
-    ASSERT_FALSE(sim->WaitFor("FIRMWARE ", 10000).empty());
-    const std::string firmware = ReadBytes(InFolder("firmware.bin"));
-    ASSERT_EQ(firmware.size(), static_cast<size_t>(kProgramBytes));
-    std::string want(kProgramBytes, static_cast<char>(0xFF));
-    std::copy(program.begin(), program.end(), want.begin());
-    for (int i = 0; i < 4; ++i) {
-        want[static_cast<size_t>(kResetCopy + i)] = program[static_cast<size_t>(i)];
-        want[static_cast<size_t>(i)] = static_cast<char>(kLoaderJump[i]);
-    }
-    int wrong = 0;
-    for (int a = 0; a < kProgramBytes; ++a)
-        if (firmware[static_cast<size_t>(a)] != want[static_cast<size_t>(a)] && ++wrong <= 10)
-            ADD_FAILURE() << "address " << a << ": " << (firmware[static_cast<size_t>(a)] & 0xFF)
-                          << " instead of " << (want[static_cast<size_t>(a)] & 0xFF);
-    EXPECT_EQ(wrong, 0);
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(static_cast<uint8_t>(firmware[static_cast<size_t>(i)]), kLoaderJump[i]) << i;
-        EXPECT_EQ(firmware[static_cast<size_t>(kResetCopy + i)], program[static_cast<size_t>(i)])
-            << i;
-    }
-
-    ASSERT_NO_FATAL_FAILURE(CloseAndExpectPolling());
+    DownloadLandsByteForByte(40037);
 }
+
+// Loaders that add bytes to each answer, on a line paced both ways whose controller ignores a
+// message that does not keep the inter-frame silence: the bytes after the answer's first never
+// answer the next block.
+class UpdateWithTrailingLoader : public UpdateWithSimulator,
+                                 public ::testing::WithParamInterface<const char*> {
+protected:
+    std::vector<std::string> LoaderArgs() override {
+        return {"--loader-trail", GetParam(), "--pace", "--strict"};
+    }
+};
+
+TEST_P(UpdateWithTrailingLoader, EveryBlockGoesOnceInOrder) {
+    DownloadLandsByteForByte(8000);
+    const std::string stats = sim->Command("stats");
+    EXPECT_TRUE(EndsWithText(stats, " early=0")) << stats;
+    for (const auto& line : sim->Output()) EXPECT_NE(line.rfind("EARLY", 0), 0u) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Loader, UpdateWithTrailingLoader, ::testing::Values("0D0A", "4B"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param[0] == '0' ? "LineEnd" : "SecondK");
+                         });
 
 TEST_F(UpdateWithSimulator, SettingsOpenedDuringTheDownloadGoToTheRestartedController) {
     ASSERT_TRUE(WaitOnline()) << Caption().toStdString();

@@ -1,5 +1,5 @@
-// A serial port that hands everything to another one; benchmarks derive from it to watch what
-// passes through (Write and TakeInput).
+// A serial port that hands everything to another one; benchmarks and tests derive from it to
+// watch what passes through (Write and TakeInput).
 #pragma once
 
 #include <functional>
