@@ -34,6 +34,8 @@ TEST_F(LinkObserverTest, RequestAndReplyInOrderWithTheirStep) {
     const std::string reply = ReadReply(125);
     port.Feed(reply.substr(0, 100));
     port.Feed(reply.substr(100));
+    ASSERT_EQ(seen.size(), 2u) << "the next request waits for the line's silence";
+    PassGap();
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_FALSE(seen[1].outgoing);
     EXPECT_EQ(seen[1].verdict, LinkVerdict::Reply);
@@ -69,6 +71,7 @@ TEST_F(LinkObserverTest, BrokenMessagesEndedBySilence) {
         Sent();
         port.Feed(c.bytes);
         TickTimer2(c.ticks);
+        PassGap();
         ASSERT_FALSE(seen.empty());
         EXPECT_EQ(seen[0].verdict, c.verdict);
         EXPECT_EQ(seen[0].bytes, c.bytes);
@@ -113,6 +116,7 @@ TEST_F(LinkObserverTest, SilenceIsOneNoReplyPerUnansweredRequest) {
     corrupt.back() ^= 1;
     port.Feed(corrupt);
     TickTimer2(frmComms::kEndTicks);
+    clock.Advance(std::chrono::seconds(1));
     TickTimer1(10);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].verdict, LinkVerdict::CrcError);
@@ -134,22 +138,33 @@ TEST_F(LinkObserverTest, WriteRefusalAndLoaderAnswers) {
     st.BlockMap[0] = 0b1010;
     st.RequestedStep = 100;
     comms->send_packet();
+    PassGap();
+    ASSERT_FALSE(seen.empty());
     EXPECT_EQ(Last().bytes, RestartCommand());
     port.Feed(Bytes({1, 0x0F}));
     TickTimer2(frmComms::kEndTicks);
     EXPECT_EQ(Last().verdict, LinkVerdict::Unexpected);
+    clock.Advance(std::chrono::seconds(1));
     TickTimer1(10);
     EXPECT_EQ(Last().bytes, Bytes({0xC1}));
     port.Feed(Bytes({0xC1, 0x43}));
     TickTimer2(frmComms::kEndTicks);
+    PassGap();
     // The answer, then the first marked block (1 of the 2 marked).
     ASSERT_GE(seen.size(), 2u);
     EXPECT_EQ(seen[seen.size() - 2].verdict, LinkVerdict::LoaderAnswer);
     EXPECT_EQ(Last().step, 102);
     EXPECT_EQ(Last().block, 1);
     EXPECT_EQ(Last().blocks, 2);
-    port.Feed(Bytes({0x4B}));
-    TickTimer2(frmComms::kEndTicks);
+    clock.Advance(std::chrono::milliseconds(12));  // the block has crossed the line
+    port.Feed(Bytes({0x4B, 0x0D, 0x0A}));
+    // Decided at its first byte; the bytes after it answer nothing.
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[seen.size() - 2].verdict, LinkVerdict::LoaderAnswer);
+    EXPECT_EQ(seen[seen.size() - 2].bytes, "K");
+    EXPECT_EQ(Last().verdict, LinkVerdict::Unexpected);
+    EXPECT_EQ(Last().bytes, "\r\n");
+    PassGap();
     EXPECT_EQ(Last().block, 2);
 }
 
