@@ -32,8 +32,11 @@ protected:
         bad.back() ^= 0x5A;
         port.Feed(bad);
         for (int i = 0; i < frmComms::kEndTicks; ++i) window->Comms().Timer2_Timer();
+        clock.Advance(std::chrono::seconds(1));
         for (int i = 0; i < 10; ++i) window->Comms().Timer1_Timer();
         port.Feed(reply);
+        clock.Advance(frmComms::kInterFrameGap);  // the line's silence before the next request
+        window->Comms().GapTimer_Timer();
         Model().Flush();
     }
 };

@@ -59,6 +59,7 @@ TEST_F(MessageSummaryTest, EveryPollRequestAndReply) {
         EXPECT_EQ(seen[0].step, c.step);
         seen.clear();
         port.Feed(ReadReply(static_cast<size_t>(c.registers)));
+        PassGap();
         ASSERT_EQ(seen.size(), 2u) << "the reply and the next request";
         EXPECT_EQ(Said(0), std::string("reply | ") + c.reply);
         seen.erase(seen.begin());
@@ -84,6 +85,7 @@ TEST_F(MessageSummaryTest, WritesTheirEchoesAndRefusals) {
     EXPECT_EQ(Said(0), "sent | write 96 registers from 0 (Send)");
     port.Feed(WriteAck());
     EXPECT_EQ(Said(1), "reply | wrote 96 registers from 0");
+    PassGap();
     EXPECT_EQ(Said(2), "sent | write 96 registers from 0 (Save)");
     port.Feed(Refusal(16, 3, 2));
     EXPECT_EQ(Said(3), "exception 3: illegal data value | unit 2 refused the write");
@@ -111,10 +113,12 @@ TEST_F(MessageSummaryTest, BrokenMessagesAreNotInterpreted) {
     EXPECT_EQ(Said(1), "CRC error | ");
     EXPECT_TRUE(IsError(seen[1]));
 
+    clock.Advance(std::chrono::seconds(1));
     TickTimer1(10);  // one silent second: sent again
     port.Feed(Refusal(3, 2));
     EXPECT_EQ(Said(3), "exception 2: illegal data address | unit 1 refused the read");
 
+    clock.Advance(std::chrono::seconds(1));
     seen.clear();
     st.CommsStep = 0;
     comms->send_packet();
@@ -145,16 +149,19 @@ TEST_F(MessageSummaryTest, SoftwareDownload) {
     port.Feed(Bytes({0xC1, 0x43}));
     TickTimer2(frmComms::kEndTicks);
     EXPECT_EQ(Said(3), "loader answer | loader found, code 67");
+    PassGap();
     EXPECT_EQ(Said(4), "sent | download block 1 of 2");
+    clock.Advance(std::chrono::milliseconds(12));  // the block has crossed the line
     port.Feed(Bytes({'N'}));
-    TickTimer2(frmComms::kEndTicks);
     EXPECT_EQ(Said(5), "loader answer | loader did not accept the block");
     EXPECT_TRUE(IsError(seen[5]));
+    PassGap();
     EXPECT_EQ(Said(6), "sent | download block 1 of 2") << "the same block again";
+    clock.Advance(std::chrono::milliseconds(12));
     port.Feed(Bytes({'K'}));
-    TickTimer2(frmComms::kEndTicks);
     EXPECT_EQ(Said(7), "loader answer | loader accepted");
     EXPECT_FALSE(IsError(seen[7]));
+    PassGap();
     EXPECT_EQ(Said(8), "sent | download block 2 of 2");
 }
 
