@@ -1,19 +1,22 @@
-// The link's poll cycle against the simulated switch sending at the wire rate: how close the
-// cycle comes to what the line allows, and what the link costs in processor time while polling
-// and while the switch is silent.
+// The link's poll cycle against the simulated switch paced at the wire rate both ways: how close
+// the cycle comes to what the line allows, how it compares with a plain libmodbus master reading
+// the same blocks from the same simulator, and what the link costs in processor time while
+// polling and while the switch is silent.
 //
 //   link_bench [--cycles N] [--idle-seconds S] [--turnaround MS] [--unpaced] [--monitor]
 //
 // --monitor then compares, in alternating rounds of the same run, the cycle without the traffic
 // monitor, with its model attached and holding 10 000 lines, and with its window open as well.
 // --unpaced lets the simulator answer as fast as the pseudo-terminal carries bytes: what is left
-// of the cycle is the two programs' own reaction time.
+// of the cycle is the two programs' own reaction time and the line's silences.
 #include <time.h>
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -126,6 +129,23 @@ long CycleBytes() {
 int Fail(const char* what) {
     std::fprintf(stderr, "link_bench: %s\n", what);
     return 1;
+}
+
+// The mean cycle of the libmodbus master on `device`, in ms; negative when it failed.
+double LibmodbusCycleMs(const std::string& device, int cycles) {
+    QProcess master;
+    master.start(MODBUS_MASTER_PATH,
+                 {QString::fromStdString(device), "--cycles", QString::number(cycles)});
+    if (!master.waitForFinished(static_cast<int>(cycles * 2000.0 + 30000))) {
+        master.kill();
+        return -1;
+    }
+    const QString out = QString::fromUtf8(master.readAllStandardOutput()).trimmed();
+    if (master.exitCode() != 0 || !out.startsWith("cycle_ms ")) {
+        std::fprintf(stderr, "%s", master.readAllStandardError().constData());
+        return -1;
+    }
+    return out.mid(9).toDouble();
 }
 
 long RssKiB() {
@@ -274,14 +294,16 @@ int main(int argc, char** argv) {
 
     const long bytes = CycleBytes();
     const double lineMs = bytes * 10.0 / 115200.0 * 1000.0;
-    const double limitMs = lineMs + 11.0 * turnaroundMs;
+    const double gapMs =
+        std::chrono::duration<double, std::milli>(frmComms::kInterFrameGap).count();
+    const double limitMs = lineMs + 11.0 * (turnaroundMs + gapMs);
     const double cycleMs = wallSeconds * 1000.0 / cycles;
     std::printf("poll cycle          %8.2f ms  (mean of %d cycles)\n", cycleMs, cycles);
     std::printf(
-        "physical limit      %8.2f ms  (%ld bytes x 10 bits at 115200 baud = %.2f ms, + 11 x %d ms "
-        "turnaround)\n",
-        limitMs, bytes, lineMs, turnaroundMs);
-    std::printf("ratio               %8.3f     (goal: 1.10 or less)\n", cycleMs / limitMs);
+        "line limit          %8.2f ms  (%ld bytes x 10 bits at 115200 baud = %.2f ms, + 11 x (%d "
+        "ms turnaround + %.2f ms silence))\n",
+        limitMs, bytes, lineMs, turnaroundMs, gapMs);
+    std::printf("ratio               %8.3f     (goal: 1.05 or less)\n", cycleMs / limitMs);
     if (port.exchanges > 0) {
         const double per = 11.0 / port.exchanges;  // per cycle of eleven exchanges
         std::printf("  of which          %8.2f ms  request sent -> first reply bytes received\n",
@@ -289,8 +311,9 @@ int main(int argc, char** argv) {
         std::printf("                    %8.2f ms  first -> last reply bytes received\n",
                     port.replyOnLine * per);
         std::printf(
-            "                    %8.2f ms  last reply bytes -> next request sent (this link)\n",
-            port.reaction * per);
+            "                    %8.2f ms  last reply bytes -> next request sent (this link; "
+            "%.2f ms of it the line's silence)\n",
+            port.reaction * per, 11 * gapMs);
     }
     std::printf("CPU per cycle       %8.3f ms  (%.2f%% of a core while polling)\n",
                 cpuSeconds * 1000.0 / cycles, 100.0 * cpuSeconds / wallSeconds);
@@ -314,6 +337,19 @@ int main(int argc, char** argv) {
         "1%%)\n",
         100.0 * idleCpu / idleWall, idleWall);
     std::printf("offline after silence: %s\n", host.offlines > 0 ? "yes" : "NO");
+
+    // The same eleven reads by a libmodbus master, on the same simulator and line.
+    if (sim.Command("silent off").rfind("OK", 0) != 0)
+        return Fail("the simulator does not take commands");
+    comms.SetTimer1Enabled(false);  // the link stays away from the port from now on
+    port.Close();
+    const double masterMs = LibmodbusCycleMs(sim.linkPath(), cycles);
+    if (masterMs <= 0) return Fail("the libmodbus master failed");
+    std::printf(
+        "libmodbus master    %8.2f ms  (mean of %d cycles of the same eleven reads; ratio to the "
+        "limit %.3f)\n",
+        masterMs, cycles, masterMs / limitMs);
+    std::printf("link / libmodbus    %8.3f\n", cycleMs / masterMs);
     // Both programs share the machine with whatever else runs: late wake-ups of either show
     // up as time before and between the reply's bytes.
     if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {

@@ -1,14 +1,15 @@
 // A full controller software download (every block of the 48 KiB program memory) by the link on
-// a real serial port against the simulated loader answering at the wire rate: how long it takes
-// next to what the line allows.
+// a real serial port against the simulated loader, paced at the wire rate both ways: how long it
+// takes next to what the line allows.
 //
 //   download_bench [--runs N] [--turnaround MS] [--unpaced]
 //
 // The line limit per block is the 69-byte block going out and the one-byte answer coming back,
-// 10 bits a byte at 57600 baud, plus the simulator's turnaround. On a pseudo-terminal only the
-// simulator's side is paced: the program's blocks reach the simulator at once, so the measured
-// time can undercut that limit. The estimate for a real line adds the blocks' wire time back.
+// 10 bits a byte at 57600 baud, plus the simulator's turnaround and the 1.75 ms of silence the
+// line keeps before the next block. The simulator takes a block only when its last byte would
+// have arrived, and its answer shows up when it would have come off the wire.
 #include <QCoreApplication>
+#include <chrono>
 #include <QElapsedTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +34,6 @@ constexpr int kBlocks = 768;  // 48 KiB in 64-byte blocks
 constexpr int kProgramBytes = 49152;
 constexpr int kRecordBytes = 69;  // the block record as it goes on the line
 constexpr int kAnswerBytes = 1;   // "K"
-constexpr double kLoaderBaud = 57600;
 
 // The link's view of the user interface, with the moments of the exchange noted.
 class BenchHost : public test::RecordingHost {
@@ -174,8 +174,9 @@ int main(int argc, char** argv) {
     st.WarmUpCycles = 10;
 
     const double blockWireMs = (kRecordBytes + kAnswerBytes) * 10.0 / kLoaderBaud * 1000.0;
-    const double limitSeconds = kBlocks * (blockWireMs + turnaroundMs) / 1000.0;
-    const double sendSeconds = kBlocks * kRecordBytes * 10.0 / kLoaderBaud;
+    const double gapMs =
+        std::chrono::duration<double, std::milli>(frmComms::kInterFrameGap).count();
+    const double limitSeconds = kBlocks * (blockWireMs + turnaroundMs + gapMs) / 1000.0;
     double best = 1e9, total = 0, bestExchange = 1e9;
     for (int run = 1; run <= runs; ++run) {
         // Polling first, as in the program; the download takes over at the next transmission.
@@ -219,17 +220,16 @@ int main(int argc, char** argv) {
     const double mean = total / runs;
     std::printf("\n");
     std::printf(
-        "blocks                 %d x %d bytes out, %d byte back, at %.0f baud, %s answers\n",
+        "blocks                 %d x %d bytes out, %d byte back, at %d baud, %s answers\n",
         kBlocks, kRecordBytes, kAnswerBytes, kLoaderBaud, paced ? "paced" : "unpaced");
     std::printf("measured (best)        %8.3f s   (%.2f ms a block; mean of %d runs %.3f s)\n",
                 best, best * 1000.0 / kBlocks, runs, mean);
-    std::printf("wire limit             %8.3f s   (%.2f ms a block + %d ms turnaround)\n",
-                limitSeconds, blockWireMs, turnaroundMs);
-    std::printf("ratio                  %8.3f\n", best / limitSeconds);
     std::printf(
-        "real line (estimate)   %8.3f s   (measured + %.3f s for the blocks going out), ratio "
-        "%.3f\n",
-        best + sendSeconds, sendSeconds, (best + sendSeconds) / limitSeconds);
+        "line limit             %8.3f s   (%.2f ms a block: %d x (%d + %d) bytes at %d baud, "
+        "%d ms turnaround, %.2f ms silence)\n",
+        limitSeconds, limitSeconds * 1000.0 / kBlocks, kBlocks, kRecordBytes, kAnswerBytes,
+        kLoaderBaud, turnaroundMs, gapMs);
+    std::printf("ratio                  %8.3f     (goal: 1.10 or less)\n", best / limitSeconds);
     std::printf(
         "whole exchange (best)  %8.3f s   (restart command, wake-up after the 1 s repeat, all "
         "blocks)\n",

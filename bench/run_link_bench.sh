@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds and runs the link benchmark against the simulator sending at the wire rate.
+# Builds and runs the link benchmark against the simulator paced at the wire rate both ways,
+# next to a libmodbus master reading the same blocks from the same simulator.
 # Usage: bench/run_link_bench.sh [link_bench options: --cycles N --idle-seconds S --turnaround MS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -9,7 +10,7 @@ need_packages "${BUILD_PACKAGES[@]}"
 log=build-bench/build.log
 mkdir -p build-bench
 if ! { cmake --preset bench &&
-       cmake --build --preset bench -j"$(nproc)" --target link_bench switchsim; } >"$log" 2>&1; then
+       cmake --build --preset bench -j"$(nproc)" --target link_bench switchsim modbus_master; } >"$log" 2>&1; then
     cat "$log" >&2
     exit 1
 fi

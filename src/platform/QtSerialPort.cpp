@@ -183,6 +183,8 @@ bool QtSerialPort::IsOpen() const { return serial_.isOpen(); }
 void QtSerialPort::Write(const std::string& bytes) {
     if (!serial_.isOpen() || bytes.empty()) return;
     serial_.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    // Onto the line now, not at the event loop's next turn: the link times its messages.
+    serial_.flush();
 }
 
 std::string QtSerialPort::TakeInput() {
