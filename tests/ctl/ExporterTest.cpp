@@ -262,9 +262,10 @@ TEST_F(ExporterSim, BadRequestsAreAnsweredOrDroppedAndThePollCycleGoesOn) {
          "POST /metrics HTTP/1.1\r\nHost: x\r\nContent-Length: 50000000\r\n\r\n" +
              QByteArray(300000, 'c'),
          0},
-        {"garbage", QByteArray("\x00\xff\x01garbage\r\n\r\n\x16\x03\x01", 19), 0},
+        {"garbage",
+         QByteArray::fromHex("00ff01") + "garbage\r\n\r\n" + QByteArray::fromHex("160301"), 0},
         {"not HTTP", "HELLO\r\n\r\n", 0},
-        {"TLS hello", QByteArray("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11), 0},
+        {"TLS hello", QByteArray::fromHex("1603010200010001fc0303"), 0},
     };
     for (const auto& c : cases) {
         const HttpReply r = Send(port, c.request, 12000);
