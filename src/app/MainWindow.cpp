@@ -22,6 +22,7 @@
 #include "app/PortErrors.h"
 #include "files/SettingsFile.h"
 #include "link/Requests.h"
+#include "mac/VendorRegistry.h"
 #include "pages/frmDynamicMAC.h"
 #include "pages/frmGeneral.h"
 #include "pages/frmMIBCounters.h"
@@ -34,6 +35,7 @@
 #include "tools/FrmTraffic.h"
 #include "tools/HealthIndicator.h"
 #include "traffic/LinkRecorder.h"
+#include "tools/FindDevice.h"
 #include "update/FrmDownload.h"
 #include "tools/PortHistoryWindow.h"
 #include "update/UpdateFlow.h"
@@ -135,6 +137,7 @@ MainWindow::MainWindow(const AppServices& services, QWidget* parent)
     updateFlow_ = std::make_unique<UpdateFlow>(st_, services_.dialogs, *comms_, *download,
                                                [this](const std::string& t) { ShowStatus(t); });
     LockControls(general);
+    SharedVendorRegistry();  // vendor names, read in the background for the windows that show them
 }
 
 MainWindow::~MainWindow() = default;
@@ -169,6 +172,8 @@ void MainWindow::BuildMenus() {
     trafficAction->setObjectName("communicationTraffic");
     portHistoryAction = tools->addAction("Port H&istory", this, [this] { ShowPortHistory(); });
     portHistoryAction->setObjectName("portHistory");
+    findDeviceAction = tools->addAction("Find &Device", this, [this] { ShowFindDevice(); });
+    findDeviceAction->setObjectName("findDevice");
     opensave[1]->setObjectName("opensave_1");
     opensave[2]->setObjectName("opensave_2");
     saveswitch->setObjectName("saveswitch");
@@ -393,6 +398,8 @@ void MainWindow::RefreshDisplay() {
         ShowStatus("");
     }
     if (deferredStep_ >= 0 && !WriteUnderway(st_)) RequestPollStep(deferredStep_);
+    if (learnedTable_.AfterReply() && findDevice && findDevice->isVisible())
+        findDevice->TableRead();
     if (st_.CurrentPage >= 0 && st_.CurrentPage < kPages) pages[st_.CurrentPage]->Refresh();
 }
 
@@ -436,6 +443,17 @@ void MainWindow::RequestEditing() { password->Request("EDIT"); }
 void MainWindow::RequestSoftwareUpdate() { password->Request("UPDATE"); }
 
 void MainWindow::ContinueSoftwareUpdate() { updateFlow_->Run(); }
+
+void MainWindow::ShowFindDevice() {
+    if (!findDevice) {
+        findDevice = new FindDevice(st_, services_.dialogs, this);
+        connect(findDevice, &FindDevice::Showing, this,
+                [this](bool shown) { learnedTable_.SetWanted(shown); });
+    }
+    findDevice->show();
+    findDevice->raise();
+    findDevice->activateWindow();
+}
 
 void MainWindow::StartEditing() {
     st_.EditingEnabled = true;

@@ -14,6 +14,7 @@
 
 #include "app/AppServices.h"
 #include "link/Comms.h"
+#include "link/LearnedTableReader.h"
 #include "link/LinkHost.h"
 #include "model/PortHistory.h"
 
@@ -35,6 +36,7 @@ class LinkRecorder;
 class FrmTraffic;
 class HealthIndicator;
 class PortHistoryWindow;
+class FindDevice;
 
 inline constexpr const char* kOfflineText = "SWITCH OFFLINE";
 inline constexpr const char* kPortProblemText = "COMM PORT PROBLEM";
@@ -79,6 +81,8 @@ public:
     void ReportPortError(long code);
     // The update branch of the password form's "Continue".
     void ContinueSoftwareUpdate();
+    // Tools › Find Device (made when first opened).
+    void ShowFindDevice();
 
     // Tools > Port History: opens (or raises) the window.
     void ShowPortHistory();
@@ -117,6 +121,8 @@ public:
     HealthIndicator* linkHealth = nullptr;
     QAction* portHistoryAction = nullptr;
     PortHistoryWindow* portHistory = nullptr;  // made when first opened
+    QAction* findDeviceAction = nullptr;
+    FindDevice* findDevice = nullptr;
     FrmCommSetting* commSetting = nullptr;
     FrmPassword* password = nullptr;
     FrmDownload* download = nullptr;
@@ -142,7 +148,8 @@ private:
     bool overviewOpenEnabled_ = false;
     bool overviewSaveEnabled_ = false;
     bool exiting_ = false;
-    int deferredStep_ = -1;  // a page's poll step waiting for a write to end
+    int deferredStep_ = -1;                 // a page's poll step waiting for a write to end
+    LearnedTableReader learnedTable_{st_};  // the table read for Find Device
 };
 
 // Centre a window on the screen.

@@ -8,6 +8,8 @@
 #include "link/Requests.h"
 #include "model/StaticMacModel.h"
 #include "pages/GridHelpers.h"
+#include "mac/MacAddress.h"
+#include "mac/VendorRegistry.h"
 #include "pages/IllegalValue.h"
 #include "state/Bits.h"
 #include "state/HexToNumber.h"
@@ -98,6 +100,7 @@ frmStaticMAC::frmStaticMAC(SwitchState& st, Dialogs& dialogs, QWidget* parent)
 }
 
 void frmStaticMAC::Refresh() {
+    ShowVendors();
     if (st_.RefreshCountdown < 1) return;  // keep the user's unsent edits
     --st_.RefreshCountdown;
 
@@ -110,6 +113,27 @@ void frmStaticMAC::Refresh() {
         Tick(activate[e], entry.active);
         Tick(override[e], entry.overrideSpanningTree);
         ShowIndex(VLAN[e], entry.vlan);
+    }
+    ShowVendors();
+}
+
+// Each entry's address boxes carry the vendor of the address they hold as their tooltip (none
+// for an unused entry, all zeros, or one that is not an address, or before the registry has
+// been read).
+void frmStaticMAC::ShowVendors() {
+    const auto vendors = VendorRegistryIfReady();
+    for (int e = 0; e < 8; ++e) {
+        QString digits;
+        for (QLineEdit* box : MAC_Address[e])
+            digits += box->text().trimmed().rightJustified(2, '0');
+        QString tip;
+        if (const auto mac = ParseMac(digits.toStdString()); mac && *mac != 0 && vendors) {
+            const std::string_view vendor = vendors->Lookup(*mac);
+            tip = vendor.empty()
+                      ? QString("Vendor unknown")
+                      : QString::fromUtf8(vendor.data(), static_cast<int>(vendor.size()));
+        }
+        for (QLineEdit* box : MAC_Address[e]) box->setToolTip(tip);
     }
 }
 

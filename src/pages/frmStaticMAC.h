@@ -25,6 +25,8 @@ public:
     // 1 "Send to Switch", 2 "Save to Switch". A byte box that is not hexadecimal stops it with
     // "Number given is not in Hex format"; nothing is queued then.
     void savesend_Click(int Index);
+    // Sets each entry's vendor as the tooltip of its address boxes.
+    void ShowVendors();
 
     std::array<std::array<QLineEdit*, 6>, 8> MAC_Address{};  // MAC_Address1..8, box j = byte mj
     std::array<std::array<QCheckBox*, 5>, 8> forward{};      // forward1..8, box i = port i+1

@@ -1,6 +1,7 @@
 // The Static MAC page: addresses, forwarding, VLAN selection and flags of the eight entries.
 #include <gtest/gtest.h>
 
+#include "mac/VendorRegistry.h"
 #include "pages/frmStaticMAC.h"
 #include "PageFixture.h"
 
@@ -156,6 +157,38 @@ TEST_F(StaticMACPage, NoCountdownLeavesEditsAlone) {
     EXPECT_EQ(page->MAC_Address[0][0]->text(), "12");
     EXPECT_EQ(page->VLAN[0]->currentIndex(), 9);
     EXPECT_EQ(st.RefreshCountdown, 0);
+}
+
+}  // namespace
+}  // namespace sw
+
+namespace sw {
+namespace {
+
+// Each entry's address boxes name the address's vendor in their tooltip, from what the boxes
+// hold now (typed or read), once the registry has been read.
+TEST_F(StaticMACPage, AddressBoxesShowTheVendorAsTooltip) {
+    const auto vendors = SharedVendorRegistry().get();
+    st.StaticMacImage[0] = 0x4D5E;  // entry 1: 00:1B:21:3C:4D:5E
+    st.StaticMacImage[1] = 0x213C;
+    st.StaticMacImage[2] = 0x001B;
+    Show();
+    const std::string_view expected = vendors->Lookup(0x001B213C4D5Eull);
+    const QString tip = page->MAC_Address[0][3]->toolTip();
+    if (expected.empty())
+        EXPECT_TRUE(tip.isEmpty() || tip == "Vendor unknown") << tip.toStdString();
+    else
+        EXPECT_EQ(tip.toStdString(), expected);
+    EXPECT_EQ(page->MAC_Address[0][0]->toolTip(), tip);
+
+    // Typed over without a new display: the next refresh follows the boxes.
+    page->MAC_Address[0][0]->setText("02");  // a locally administered address: no vendor
+    st.RefreshCountdown = 0;
+    page->Refresh();
+    EXPECT_EQ(page->MAC_Address[0][5]->toolTip(), "Vendor unknown");
+    page->MAC_Address[0][0]->setText("G0");  // not an address
+    page->Refresh();
+    EXPECT_TRUE(page->MAC_Address[0][5]->toolTip().isEmpty());
 }
 
 }  // namespace
