@@ -1,11 +1,13 @@
 #include "link/LearnedTableReader.h"
 
+#include "link/Protocol.h"
+
 namespace sw {
 
 namespace {
-constexpr int kPollCycleStart = 0;
-constexpr int kTableStep = 15;
-constexpr int kDynamicMacPage = 6;
+constexpr int kPollCycleStart = step::kSettingsFirst;
+constexpr int kTableStep = step::kDynamicMac;
+constexpr int kDynamicMacPage = 6;  // CurrentPage of the Dynamic MAC page
 }  // namespace
 
 bool LearnedTableReader::AfterReply() {

@@ -5,14 +5,11 @@
 
 #include "mac/MacAddress.h"
 #include "mac/VendorRegistry.h"
+#include "state/RegisterMap.h"
 
 namespace sw {
 
 namespace {
-
-constexpr int kVlanEntries = 16;
-constexpr int kVlanIdMask = 0x0FFF;
-constexpr int kVlanActiveBit = 5;  // of an entry's member register
 
 std::string Lower(std::string_view s) {
     std::string out(s);
@@ -52,10 +49,11 @@ std::vector<LearnedDevice> LearnedDevices(const SwitchState& st, const VendorReg
         if (vendors) d.vendor = std::string(vendors->Lookup(*mac));
         d.port = e.Port;
         d.fid = e.Fid;
-        if (e.Fid >= 0 && e.Fid < kVlanEntries) {
-            const int32_t id = st.VlanImage[2 * e.Fid];
-            const int32_t members = st.VlanImage[2 * e.Fid + 1];
-            if ((members >> kVlanActiveBit) & 1) d.vlanId = id & kVlanIdMask;
+        if (e.Fid >= 0 && e.Fid < reg::kVlanEntries) {
+            const int entry = reg::kVlanEntrySize * e.Fid;
+            const int32_t id = st.VlanImage[entry + reg::kVlanId];
+            const int32_t members = st.VlanImage[entry + reg::kVlanMembers];
+            if ((members >> reg::kVlanActiveBit) & 1) d.vlanId = id & reg::kVlanIdMask;
         }
         out.push_back(std::move(d));
     }
