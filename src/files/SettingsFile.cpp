@@ -159,20 +159,7 @@ SettingsFileRead ReadSettingsFile(const std::string& path) {
     return read;
 }
 
-SettingsFileResult SendSettingsFile(SwitchState& st, int mode, const FileChoice& file,
-                                    const StatusFn& showStatus) {
-    // The rows are read aside and take the table's place only when the whole file is good, so
-    // a faulty file never changes a request that is still being sent.
-    SettingsFileRead read = ReadSettingsFile(file.path);
-    if (read.result == SettingsFileResult::Invalid) {
-        showStatus("CSV File(" + file.title + ") Invalid");
-        return read.result;
-    }
-    if (read.result == SettingsFileResult::HasErrors) {
-        showStatus("CSV File(" + file.title + ") Has Errors");
-        return read.result;
-    }
-
+std::array<RequestRow, 4> SettingsFileRequest(const SettingsFileRead& read, int mode) {
     // The main settings go as the pages send them (registers 0 to 95 of the 110 kept), the unit
     // name is always saved, the two tables whole.
     const int16_t m = static_cast<int16_t>(mode);
@@ -181,13 +168,38 @@ SettingsFileResult SendSettingsFile(SwitchState& st, int mode, const FileChoice&
                                         reg::kStaticMacStart, reg::kVlanStart};
     const std::array<int32_t, 4> counts{reg::kSettingsCount, reg::kUnitNameCount,
                                         reg::kStaticMacCount, reg::kVlanCount};
-    for (size_t r = 0; r < read.rows.size(); ++r) {
-        read.rows[r].Mode = modes[r];
-        read.rows[r].Start = starts[r];
-        read.rows[r].Count = counts[r];
+    std::array<RequestRow, 4> rows = read.rows;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        rows[r].Mode = modes[r];
+        rows[r].Start = starts[r];
+        rows[r].Count = counts[r];
     }
+    return rows;
+}
+
+std::string SettingsFileStatus(const SettingsFileRead& read, const std::string& title) {
+    switch (read.result) {
+        case SettingsFileResult::Invalid:
+            return "CSV File(" + title + ") Invalid";
+        case SettingsFileResult::HasErrors:
+            return "CSV File(" + title + ") Has Errors";
+        default:
+            return {};
+    }
+}
+
+SettingsFileResult SendSettingsFile(SwitchState& st, int mode, const FileChoice& file,
+                                    const StatusFn& showStatus) {
+    // The rows are read aside and take the table's place only when the whole file is good, so
+    // a faulty file never changes a request that is still being sent.
+    const SettingsFileRead read = ReadSettingsFile(file.path);
+    if (read.result != SettingsFileResult::Queued) {
+        showStatus(SettingsFileStatus(read, file.title));
+        return read.result;
+    }
+    const std::array<RequestRow, 4> rows = SettingsFileRequest(read, mode);
     st.RequestFileName = Upper(file.path);
-    QueueRequest(st, std::vector<RequestRow>(read.rows.begin(), read.rows.end()));
+    QueueRequest(st, std::vector<RequestRow>(rows.begin(), rows.end()));
     return SettingsFileResult::Queued;
 }
 

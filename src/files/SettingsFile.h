@@ -43,6 +43,13 @@ struct SettingsFileRead {
 
 SettingsFileRead ReadSettingsFile(const std::string& path);
 
+// The rows of a good file as Open and Send/Save queues them: mode 1 send or 2 save, the unit
+// name row always saved; starts 0, 110, 160, 256, counts 96, 18, 32, 32.
+std::array<RequestRow, 4> SettingsFileRequest(const SettingsFileRead& read, int mode);
+// The status text of a file that is not good: "CSV File(<title>) Invalid" or "... Has Errors";
+// empty for a good one.
+std::string SettingsFileStatus(const SettingsFileRead& read, const std::string& title);
+
 // Reads a settings file and, when every value is good, queues it as four rows (mode = 1 send,
 // 2 save; the unit name row is always saved). Invalid or faulty files only show their status
 // text; the request table and the request counters are then left untouched.
