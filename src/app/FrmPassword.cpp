@@ -70,6 +70,9 @@ void FrmPassword::Command2_Click() {
         main_.StartEditing();
         int openMode = mode_.empty() ? 1 : mode_.back() - '0';
         main_.OpenSettings(openMode);
+    } else if (mode_.rfind("COMPARE", 0) == 0) {
+        main_.StartEditing();
+        main_.ContinueComparedFile(mode_.back() - '0');
     } else if (mode_ == "EDIT") {
         main_.StartEditing();
     } else {

@@ -20,7 +20,8 @@ class FrmPassword : public QDialog {
 public:
     explicit FrmPassword(MainWindow& main);
 
-    // Shows the form for a purpose ("EDIT", "SETTINGS1", "SETTINGS2", "UPDATE"). A request while
+    // Shows the form for a purpose ("EDIT", "SETTINGS1", "SETTINGS2", "UPDATE", and "COMPARE1",
+    // "COMPARE2" for the comparison's Send and Save). A request while
     // the form is open keeps the entry and only replaces the purpose.
     void Request(const std::string& mode);
     const std::string& Mode() const { return mode_; }

@@ -35,6 +35,7 @@
 #include "tools/FrmTraffic.h"
 #include "tools/HealthIndicator.h"
 #include "traffic/LinkRecorder.h"
+#include "tools/CompareSettings.h"
 #include "tools/FindDevice.h"
 #include "update/FrmDownload.h"
 #include "tools/PortHistoryWindow.h"
@@ -174,6 +175,9 @@ void MainWindow::BuildMenus() {
     portHistoryAction->setObjectName("portHistory");
     findDeviceAction = tools->addAction("Find &Device", this, [this] { ShowFindDevice(); });
     findDeviceAction->setObjectName("findDevice");
+    compareAction = tools->addAction("Co&mpare Settings File with Switch", this,
+                                     [this] { ShowCompareSettings(); });
+    compareAction->setObjectName("compareSettings");
     opensave[1]->setObjectName("opensave_1");
     opensave[2]->setObjectName("opensave_2");
     saveswitch->setObjectName("saveswitch");
@@ -390,6 +394,7 @@ void MainWindow::GoOffline() {
     overviewSaveEnabled_ = false;
     ApplyMenuState();
     ShowStatus(text);
+    if (compareSettings && compareSettings->isVisible()) compareSettings->SwitchUpdated();
 }
 
 void MainWindow::RefreshDisplay() {
@@ -400,6 +405,7 @@ void MainWindow::RefreshDisplay() {
     if (deferredStep_ >= 0 && !WriteUnderway(st_)) RequestPollStep(deferredStep_);
     if (learnedTable_.AfterReply() && findDevice && findDevice->isVisible())
         findDevice->TableRead();
+    if (compareSettings && compareSettings->isVisible()) compareSettings->SwitchUpdated();
     if (st_.CurrentPage >= 0 && st_.CurrentPage < kPages) pages[st_.CurrentPage]->Refresh();
 }
 
@@ -453,6 +459,33 @@ void MainWindow::ShowFindDevice() {
     findDevice->show();
     findDevice->raise();
     findDevice->activateWindow();
+}
+
+void MainWindow::ShowCompareSettings() {
+    if (!compareSettings) {
+        CompareSettings::Hooks hooks;
+        hooks.online = [this] { return !IsOffline(); };
+        hooks.send = [this](int mode, const FileChoice& file) { SendComparedFile(mode, file); };
+        hooks.showStatus = [this](const std::string& t) { ShowStatus(t); };
+        compareSettings = new CompareSettings(st_, services_.dialogs, hooks, this);
+    }
+    if (!compareSettings->ChooseFile()) return;
+    compareSettings->show();
+    compareSettings->raise();
+    compareSettings->activateWindow();
+}
+
+void MainWindow::SendComparedFile(int mode, const FileChoice& file) {
+    if (!st_.EditingEnabled) {
+        comparedFile_ = file;
+        password->Request("COMPARE" + std::to_string(mode));
+        return;
+    }
+    SendSettingsFile(st_, mode, file, [this](const std::string& t) { ShowStatus(t); });
+}
+
+void MainWindow::ContinueComparedFile(int mode) {
+    if (comparedFile_.chosen) SendComparedFile(mode, comparedFile_);
 }
 
 void MainWindow::StartEditing() {

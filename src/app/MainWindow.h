@@ -37,6 +37,7 @@ class FrmTraffic;
 class HealthIndicator;
 class PortHistoryWindow;
 class FindDevice;
+class CompareSettings;
 
 inline constexpr const char* kOfflineText = "SWITCH OFFLINE";
 inline constexpr const char* kPortProblemText = "COMM PORT PROBLEM";
@@ -83,6 +84,14 @@ public:
     void ContinueSoftwareUpdate();
     // Tools › Find Device (made when first opened).
     void ShowFindDevice();
+    // Tools › Compare Settings File with Switch: asks for a file; a good one is compared in the
+    // window (made when first needed).
+    void ShowCompareSettings();
+    // The comparison's Send (1) / Save (2): what Open and Send / Open and Save do with the file,
+    // the password first when editing is off.
+    void SendComparedFile(int mode, const FileChoice& file);
+    // The password form's continuation of SendComparedFile.
+    void ContinueComparedFile(int mode);
 
     // Tools > Port History: opens (or raises) the window.
     void ShowPortHistory();
@@ -123,6 +132,8 @@ public:
     PortHistoryWindow* portHistory = nullptr;  // made when first opened
     QAction* findDeviceAction = nullptr;
     FindDevice* findDevice = nullptr;
+    QAction* compareAction = nullptr;
+    CompareSettings* compareSettings = nullptr;
     FrmCommSetting* commSetting = nullptr;
     FrmPassword* password = nullptr;
     FrmDownload* download = nullptr;
@@ -150,6 +161,7 @@ private:
     bool exiting_ = false;
     int deferredStep_ = -1;                 // a page's poll step waiting for a write to end
     LearnedTableReader learnedTable_{st_};  // the table read for Find Device
+    FileChoice comparedFile_;               // the compared file waiting for the password
 };
 
 // Centre a window on the screen.
