@@ -83,9 +83,13 @@ bool CompareSettings::ChooseFile() {
     const FileChoice choice =
         dialogs_.OpenFile("Compare Settings File with Switch", "*.csv", st_.AppPath + "/*.csv");
     if (!choice.chosen) return false;
-    std::array<RequestRow, kSettingsFileRows> rows{};
-    if (ReadSettingsFile(kSend, choice, rows, hooks_.showStatus) != SettingsFileResult::Read)
+    // The checks and status texts of Open and Send.
+    const SettingsFileRead read = ReadSettingsFile(choice.path);
+    if (read.result != SettingsFileResult::Queued) {
+        hooks_.showStatus(SettingsFileStatus(read, choice.title));
         return false;
+    }
+    const auto rows = SettingsFileRequest(read, kSend);
     file_ = choice;
     rows_.assign(rows.begin(), rows.end());
     fileName->setText(Q(choice.path));
