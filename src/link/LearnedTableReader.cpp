@@ -7,7 +7,6 @@ namespace sw {
 namespace {
 constexpr int kPollCycleStart = step::kSettingsFirst;
 constexpr int kTableStep = step::kDynamicMac;
-constexpr int kDynamicMacPage = 6;  // CurrentPage of the Dynamic MAC page
 }  // namespace
 
 bool LearnedTableReader::AfterReply() {
