@@ -1,5 +1,5 @@
-// backup and restore: the switch's settings to and from a settings file, with the desktop
-// program's own writer and reader.
+// backup, restore and diff: the switch's settings to and from a settings file, with the
+// desktop program's own writer and reader, and what a file would change on the switch.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +12,7 @@
 #include "CtlOptions.h"
 #include "ExitCodes.h"
 #include "files/SettingsFile.h"
+#include "model/SettingsDiff.h"
 
 namespace sw::ctl {
 
@@ -54,6 +55,17 @@ const char* const kRowNames[4] = {
     "the settings (registers 0 to 95)", "the unit name (registers 110 to 127)",
     "the static MAC table (registers 160 to 191)", "the VLAN table (registers 256 to 287)"};
 
+// Reads a settings file with the checks of Open and Send; 0, or the exit status after the
+// fault was reported with its line.
+int ReadCheckedSettingsFile(const CommandContext& c, const std::string& path,
+                            SettingsFileRead& read) {
+    read = ReadSettingsFile(path);
+    if (read.result == SettingsFileResult::Queued) return kExitOk;
+    if (read.result == SettingsFileResult::Invalid && read.line == 0)
+        return Fail(c, kExitBadFile, path + ": " + ReadFailureReason(path));
+    return Fail(c, kExitBadFile, path + ":" + std::to_string(read.line) + ": " + read.reason);
+}
+
 }  // namespace
 
 int RunBackup(const CommandContext& c) {
@@ -70,13 +82,8 @@ int RunBackup(const CommandContext& c) {
 int RunRestore(const CommandContext& c) {
     const std::string& path = c.options.files.front();
     // The file is checked before the switch is touched: a faulty file sends nothing.
-    const SettingsFileRead read = ReadSettingsFile(path);
-    if (read.result == SettingsFileResult::Invalid) {
-        if (read.line == 0) return Fail(c, kExitBadFile, path + ": " + ReadFailureReason(path));
-        return Fail(c, kExitBadFile, path + ":" + std::to_string(read.line) + ": " + read.reason);
-    }
-    if (read.result == SettingsFileResult::HasErrors)
-        return Fail(c, kExitBadFile, path + ":" + std::to_string(read.line) + ": " + read.reason);
+    SettingsFileRead read;
+    if (int status = ReadCheckedSettingsFile(c, path, read)) return status;
 
     CtlSession session(c.workFolder);
     if (int status = ConnectAndPoll(c, session)) return status;
@@ -110,6 +117,25 @@ int RunRestore(const CommandContext& c) {
                         ": " + outcome);
     c.out << outcome << "\n";
     return kExitOk;
+}
+
+int RunDiff(const CommandContext& c) {
+    const std::string& path = c.options.files.front();
+    SettingsFileRead read;
+    if (int status = ReadCheckedSettingsFile(c, path, read)) return status;
+
+    CtlSession session(c.workFolder);
+    if (int status = ConnectAndPoll(c, session)) return status;
+    // The rows as restore would send them, laid over the registers just read.
+    const auto rows = SettingsFileRequest(read, 1);
+    const std::vector<model::DiffGroup> groups =
+        model::SettingsDiff(session.State(), {rows.begin(), rows.end()});
+    if (groups.empty()) {
+        c.out << "Nothing differs: " << path << " holds the switch's settings.\n";
+        return kExitOk;
+    }
+    c.out << model::DiffText(groups);
+    return kExitDiffers;
 }
 
 }  // namespace sw::ctl

@@ -35,6 +35,7 @@ int RunCommand(const CommandContext& c) {
     if (name == "status") return RunStatus(c);
     if (name == "backup") return RunBackup(c);
     if (name == "restore") return RunRestore(c);
+    if (name == "diff") return RunDiff(c);
     if (name == "counters") return RunCounters(c);
     if (name == "macs") return RunMacs(c);
     if (name == "update") return RunUpdate(c);

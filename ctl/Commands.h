@@ -23,6 +23,7 @@ int RunCommand(const CommandContext& c);
 int RunStatus(const CommandContext& c);
 int RunBackup(const CommandContext& c);
 int RunRestore(const CommandContext& c);
+int RunDiff(const CommandContext& c);
 int RunCounters(const CommandContext& c);
 int RunMacs(const CommandContext& c);
 int RunUpdate(const CommandContext& c);

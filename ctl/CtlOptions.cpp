@@ -42,8 +42,12 @@ const CommandHelp kCommands[] = {
      "always saved. A faulty file sends nothing.\n"
      "  --save                 make the switch keep the settings over power-off\n"},
     {"diff", "diff FILE.csv", "what restoring the file would change on the switch, in words",
-     "Polls the switch and compares its settings with FILE.csv. Exit status 1 when anything\n"
-     "differs, 0 when nothing does.\n"},
+     "Checks FILE.csv as restore does, polls the switch once and lists every setting that\n"
+     "restoring the file would change, in words, grouped General, Port 1-5, VLAN 1-16,\n"
+     "Static MAC 1-8 and Unit name, one per line as \"setting: on the switch -> in the file\"\n"
+     "(the desktop program's Tools > Compare Settings File with Switch lists the same).\n"
+     "Nothing is written to the switch. Exit status 1 when anything differs, 0 when nothing\n"
+     "does.\n"},
     {"counters", "counters [--json]", "the MIB counters and dropped packets of every port",
      "Polls the switch once: the counts are what the switch has counted since it was last\n"
      "read (by any program).\n"
@@ -144,6 +148,7 @@ std::string HelpText(const std::string& command) {
         "Examples:\n"
         "  switchctl --device /dev/ttyUSB0 status\n"
         "  switchctl --port 2 backup before-change.csv\n"
+        "  switchctl diff before-change.csv\n"
         "  switchctl restore before-change.csv --save\n"
         "  switchctl update 5183v105.hex --yes\n"
         "  switchctl --device /dev/ttyUSB0 exporter --listen 127.0.0.1:9183\n";

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "CtlRun.h"
+#include "files/SettingsFile.h"
 #include "files/TempDir.h"
 #include "integration/AppSim.h"
 #include "support/ObjcopyHex.h"
@@ -184,6 +185,40 @@ TEST_F(CtlSim, FaultyFilesNameTheirLineAndSendNothing) {
     EXPECT_EQ(sim->Command("stats"), before) << "a faulty file reached the switch";
 }
 
+// diff tells what restoring a file would change, in the words of the Compare window: the
+// switch's own backup changes nothing, a file with port 5 added to VLAN entry 2 that one
+// setting; a faulty file is named with its line and the switch is not asked.
+TEST_F(CtlSim, DiffListsWhatAFileWouldChange) {
+    CtlResult r = Ctl({"backup", "same.csv"});
+    ASSERT_EQ(r.status, kOk) << r.err;
+    r = Ctl({"diff", "same.csv"});
+    EXPECT_EQ(r.status, kOk) << r.err;
+    EXPECT_EQ(r.out, "Nothing differs: same.csv holds the switch's settings.\n");
+    EXPECT_TRUE(r.err.empty()) << r.err;
+
+    std::vector<std::string> lines = Lines(ReadBytes(InFolder("same.csv")));
+    ASSERT_EQ(lines.size(), 198u);
+    const size_t members = 166 + 3;  // register 259: VLAN entry 2's members and active flag
+    ASSERT_EQ(lines[members], "259," + std::to_string(0x23)) << "entry 2: ports 1, 2, active";
+    lines[members] = "259," + std::to_string(0x33);
+    WriteBytes(InFolder("vlan.csv"), Joined(lines));
+    r = Ctl({"diff", "vlan.csv"});
+    EXPECT_EQ(r.status, kDiffers) << r.err;
+    EXPECT_EQ(r.out, "VLAN 2\n  VLAN 2 members: 1, 2 \u2192 1, 2, 5\n");
+    EXPECT_TRUE(r.err.empty()) << r.err;
+
+    const std::string before = sim->Command("stats");
+    lines[members] = "259,x";
+    WriteBytes(InFolder("bad.csv"), Joined(lines));
+    r = Ctl({"diff", "bad.csv"});
+    EXPECT_EQ(r.status, kBadFile);
+    EXPECT_NE(r.err.find("bad.csv:170: \"x\" is not a register"), std::string::npos) << r.err;
+    ExpectOneErrorLine(r);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_EQ(sim->Command("stats"), before) << "the switch was asked about a faulty file";
+    EXPECT_EQ(sim->Registers()[259], 0x23) << "diff wrote to the switch";
+}
+
 class CtlRefusingSim : public CtlSim {
 protected:
     std::vector<std::string> SimArgs() override { return {"--refuse-writes", "2"}; }
@@ -204,9 +239,12 @@ protected:
 };
 
 TEST_F(CtlSilentSim, ASilentSwitchIsNoReply) {
-    for (const char* command : {"status", "counters", "backup"}) {
+    // A good settings file (of a zeroed switch) for diff, which asks the switch only then.
+    ASSERT_TRUE(WriteSettingsFile(*std::make_unique<SwitchState>(), InFolder("any.csv")));
+    for (const char* command : {"status", "counters", "backup", "diff"}) {
         std::vector<std::string> args = {command};
         if (std::string(command) == "backup") args.push_back("x.csv");
+        if (std::string(command) == "diff") args.push_back("any.csv");
         const CtlResult r = Ctl(args);
         EXPECT_EQ(r.status, kNoReply) << command << ": " << r.err;
         EXPECT_NE(r.err.find("no reply from the switch on " + sim->folder() + "/com1"),
