@@ -10,6 +10,7 @@
 #include "CtlOptions.h"
 #include "ExitCodes.h"
 #include "UpdateProgress.h"
+#include "link/Protocol.h"
 #include "platform/Dialogs.h"
 #include "update/HexLoader.h"
 #include "update/UpdateRules.h"
@@ -81,7 +82,7 @@ int RunUpdate(const CommandContext& c) {
 
     // The exchange starts with the controller's restart, whatever the switch is doing.
     st.RequestedStep = kNoRequestedStep;
-    st.CommsStep = 100;
+    st.CommsStep = step::kRestart;
     session.Comms().SetTimer1Enabled(true);
     session.Comms().send_packet();
     const WaitResult r =

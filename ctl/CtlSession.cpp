@@ -7,6 +7,7 @@
 #include "PortFailure.h"
 #include "files/SettingsIni.h"
 #include "link/Crc.h"
+#include "link/Protocol.h"
 #include "model/OverviewModel.h"
 #include "state/RegisterMap.h"
 #include "state/Bits.h"
@@ -24,7 +25,7 @@ CtlSession::CtlSession(std::string workFolder)
     BuildCrcTables(*st_);
     comms_ = std::make_unique<frmComms>(*st_, port_, clock_, *this);
     // The state of a program that has not heard from the switch yet.
-    st_->CommsStep = 0;
+    st_->CommsStep = step::kSettingsFirst;
     st_->FirstReadPending = true;
     st_->WarmUpCycles = kWarmUpCycles;
 }
@@ -112,9 +113,9 @@ WaitResult CtlSession::ReadMacTable(double seconds) {
     // returns to 0.
     macTableRead_ = false;
     st_->DynamicMacOffset = 0;
-    st_->RequestedStep = 15;
+    st_->RequestedStep = step::kDynamicMac;
     const WaitResult r = RunUntil([&] { return macTableRead_; }, seconds);
-    st_->RequestedStep = 0;
+    st_->RequestedStep = step::kSettingsFirst;
     return r;
 }
 
@@ -140,8 +141,8 @@ void CtlSession::RefreshDisplay() {
                                   image[static_cast<size_t>(b + reg::kPortStatus)])
                 .speedClass;
     }
-    if (st_->CommsStep == 15 && st_->DynamicMacOffset == 0) macTableRead_ = true;
-    if (st_->CommsStep == 0) {
+    if (st_->CommsStep == step::kDynamicMac && st_->DynamicMacOffset == 0) macTableRead_ = true;
+    if (st_->CommsStep == step::kSettingsFirst) {
         ++cycles_;
         if (onCycle) onCycle();
     }
@@ -152,7 +153,7 @@ void CtlSession::GoOffline() {
     if (!online_) return;
     online_ = false;
     ++offlines_;
-    st_->CommsStep = 0;
+    st_->CommsStep = step::kSettingsFirst;
     st_->FirstReadPending = true;
     st_->WarmUpCycles = kWarmUpCycles;
     st_->SettingsImage.fill(0);

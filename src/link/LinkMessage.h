@@ -23,6 +23,31 @@ enum class LinkVerdict {
     LoaderAnswer,  // an answer of the controller's loader during a software download
 };
 
+// The verdict in a word or two, for logs and tables.
+constexpr const char* VerdictName(LinkVerdict v) {
+    switch (v) {
+        case LinkVerdict::Request:
+            return "request";
+        case LinkVerdict::Reply:
+            return "reply";
+        case LinkVerdict::Exception:
+            return "exception";
+        case LinkVerdict::CrcError:
+            return "CRC error";
+        case LinkVerdict::TooShort:
+            return "too short";
+        case LinkVerdict::TooLong:
+            return "too long";
+        case LinkVerdict::Unexpected:
+            return "unexpected";
+        case LinkVerdict::NoReply:
+            return "no reply";
+        case LinkVerdict::LoaderAnswer:
+            return "loader answer";
+    }
+    return "?";
+}
+
 struct LinkMessage {
     std::chrono::system_clock::time_point time;
     bool outgoing = false;

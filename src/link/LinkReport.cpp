@@ -8,30 +8,6 @@ namespace sw {
 
 namespace {
 
-const char* VerdictName(LinkVerdict v) {
-    switch (v) {
-        case LinkVerdict::Request:
-            return "request";
-        case LinkVerdict::Reply:
-            return "reply";
-        case LinkVerdict::Exception:
-            return "exception";
-        case LinkVerdict::CrcError:
-            return "CRC error";
-        case LinkVerdict::TooShort:
-            return "too short";
-        case LinkVerdict::TooLong:
-            return "too long";
-        case LinkVerdict::Unexpected:
-            return "unexpected";
-        case LinkVerdict::NoReply:
-            return "no reply";
-        case LinkVerdict::LoaderAnswer:
-            return "loader answer";
-    }
-    return "?";
-}
-
 // The number of the block about to be sent among the marked blocks (from 1), and their count.
 void BlockPosition(const SwitchState& st, int& block, int& blocks) {
     block = blocks = 0;

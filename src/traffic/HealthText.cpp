@@ -14,30 +14,26 @@ std::string HealthLine(const LinkHealthCounts& c) {
 }
 
 std::string HealthExplanation(const LinkHealthCounts& c) {
-    return "Since the port was opened (or the counts were reset in Tools > Communication "
-           "Traffic):\n"
-           "Requests " +
-           std::to_string(c.requests) +
-           ": messages sent to the switch\n"
-           "Replies " +
-           std::to_string(c.replies) +
-           ": well-formed answers taken\n"
-           "Time-outs " +
-           std::to_string(c.timeouts) +
-           ": requests with no answer within a second\n"
-           "CRC errors " +
-           std::to_string(c.crcErrors) +
-           ": answers damaged on the line (noise, wrong speed, cable)\n"
-           "Exceptions " +
-           std::to_string(c.exceptions) +
-           ": requests the switch refused\n"
-           "Other errors " +
-           std::to_string(c.otherErrors) +
-           ": answers too short, too long or not the one awaited\n"
-           "Cycle " +
-           Cycle(c) +
-           ": time of the last full poll cycle\n"
-           "A red mark: errors were counted in the last minute.";
+    const struct {
+        const char* name;
+        std::string value;
+        const char* meaning;
+    } rows[] = {
+        {"Requests", std::to_string(c.requests), "messages sent to the switch"},
+        {"Replies", std::to_string(c.replies), "well-formed answers taken"},
+        {"Time-outs", std::to_string(c.timeouts), "requests with no answer within a second"},
+        {"CRC errors", std::to_string(c.crcErrors),
+         "answers damaged on the line (noise, wrong speed, cable)"},
+        {"Exceptions", std::to_string(c.exceptions), "requests the switch refused"},
+        {"Other errors", std::to_string(c.otherErrors),
+         "answers too short, too long or not the one awaited"},
+        {"Cycle", Cycle(c), "time of the last full poll cycle"},
+    };
+    std::string text =
+        "Since the port was opened (or the counts were reset in Tools > Communication Traffic):\n";
+    for (const auto& r : rows)
+        text += std::string(r.name) + " " + r.value + ": " + r.meaning + "\n";
+    return text + "A red mark: errors were counted in the last minute.";
 }
 
 }  // namespace sw

@@ -107,26 +107,15 @@ std::string VerdictText(const LinkMessage& m) {
     switch (m.verdict) {
         case LinkVerdict::Request:
             return "sent";
-        case LinkVerdict::Reply:
-            return "reply";
         case LinkVerdict::Exception: {
             const int code = Byte(m.bytes, 2);
             return "exception " + Num(code) + ": " + ExceptionMeaning(code);
         }
-        case LinkVerdict::CrcError:
-            return "CRC error";
-        case LinkVerdict::TooShort:
-            return "too short";
-        case LinkVerdict::TooLong:
-            return "too long";
-        case LinkVerdict::Unexpected:
-            return "unexpected";
         case LinkVerdict::NoReply:
             return "no reply within a second";
-        case LinkVerdict::LoaderAnswer:
-            return "loader answer";
+        default:
+            return VerdictName(m.verdict);
     }
-    return {};
 }
 
 std::string StepSubject(int s) {

@@ -7,6 +7,7 @@
 
 #include "AppSim.h"
 #include "files/TempDir.h"
+#include "link/Protocol.h"
 
 namespace sw::test {
 
@@ -134,6 +135,21 @@ protected:
     void WaitImageCaughtUp() {
         ASSERT_TRUE(WaitFreshCycle());
         ASSERT_TRUE(WaitFreshCycle());
+    }
+    // Runs two full poll cycles; `wrote` is set when a write went out among them.
+    void RunTwoCycles(bool& wrote) {
+        const auto watch = [&](int until) {
+            return RunUntil(
+                [&] {
+                    wrote = wrote || st->CommsStep == step::kWrite;
+                    return st->CommsStep == until;
+                },
+                10000);
+        };
+        for (int cycle = 0; cycle < 2; ++cycle) {
+            ASSERT_TRUE(watch(step::kTotals));
+            ASSERT_TRUE(watch(step::kSettingsFirst));
+        }
     }
     // "&Save Switch Settings" with the save dialog answering `path` / `title`.
     void Save(const std::string& path, const std::string& title) {
@@ -315,20 +331,7 @@ TEST_F(FilesWithSimulator, BrokenFilesSendNothing) {
         EXPECT_EQ(st->RequestCount, 0);
         // Two full poll cycles with no write among them, and the switch as it was.
         bool wrote = false;
-        for (int cycle = 0; cycle < 2; ++cycle) {
-            ASSERT_TRUE(RunUntil(
-                [&] {
-                    wrote = wrote || st->CommsStep == 20;
-                    return st->CommsStep == 10;
-                },
-                10000));
-            ASSERT_TRUE(RunUntil(
-                [&] {
-                    wrote = wrote || st->CommsStep == 20;
-                    return st->CommsStep == 0;
-                },
-                10000));
-        }
+        ASSERT_NO_FATAL_FAILURE(RunTwoCycles(wrote));
         EXPECT_FALSE(wrote);
         EXPECT_EQ(sim->Registers(), before);
     }
@@ -367,20 +370,7 @@ TEST_F(FilesWithUnsavingSimulator, RefusedRowEndsTheRequestWithOneFailure) {
     // The main settings went in, the unit name is applied but not kept, and the tables after the
     // refusal were never sent.
     bool wrote = false;
-    for (int cycle = 0; cycle < 2; ++cycle) {
-        ASSERT_TRUE(RunUntil(
-            [&] {
-                wrote = wrote || st->CommsStep == 20;
-                return st->CommsStep == 10;
-            },
-            10000));
-        ASSERT_TRUE(RunUntil(
-            [&] {
-                wrote = wrote || st->CommsStep == 20;
-                return st->CommsStep == 0;
-            },
-            10000));
-    }
+    ASSERT_NO_FATAL_FAILURE(RunTwoCycles(wrote));
     EXPECT_FALSE(wrote) << "the dropped rows went out later";
     const std::vector<int> regs = sim->Registers();
     ExpectSwitchHolds(regs, file, {{0, 95}, {110, 127}}, "rows up to the refusal");

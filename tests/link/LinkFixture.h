@@ -114,4 +114,16 @@ protected:
     }
 };
 
+// A link whose observer keeps every message it is told of, from the first poll step on.
+class ObservedLinkTest : public LinkTest {
+protected:
+    std::vector<LinkMessage> seen;
+    void SetUp() override {
+        LinkTest::SetUp();
+        st.CommsStep = 0;
+        st.FirstReadPending = false;
+        comms->SetObserver([this](const LinkMessage& m) { seen.push_back(m); });
+    }
+};
+
 }  // namespace sw::test

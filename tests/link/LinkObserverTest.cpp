@@ -4,15 +4,8 @@
 
 namespace sw::test {
 
-class LinkObserverTest : public LinkTest {
+class LinkObserverTest : public ObservedLinkTest {
 protected:
-    std::vector<LinkMessage> seen;
-    void SetUp() override {
-        LinkTest::SetUp();
-        st.CommsStep = 0;
-        st.FirstReadPending = false;
-        comms->SetObserver([this](const LinkMessage& m) { seen.push_back(m); });
-    }
     const LinkMessage& Last() { return seen.back(); }
     // Sends the step's request and forgets what was observed so far.
     void Sent() {

@@ -8,15 +8,8 @@
 
 namespace sw::test {
 
-class MessageSummaryTest : public LinkTest {
+class MessageSummaryTest : public ObservedLinkTest {
 protected:
-    std::vector<LinkMessage> seen;
-    void SetUp() override {
-        LinkTest::SetUp();
-        st.CommsStep = 0;
-        st.FirstReadPending = false;
-        comms->SetObserver([this](const LinkMessage& m) { seen.push_back(m); });
-    }
     // Verdict and meaning of message `i` of those seen, "verdict | meaning".
     std::string Said(size_t i) {
         if (i >= seen.size()) return "(nothing)";
