@@ -1,7 +1,8 @@
 // Turns the user manual (Markdown) into the PDF that the Help menu opens.
 //
-//   mkmanual <manual.md> <output.pdf>
+//   mkmanual <manual.md> <output.pdf> [picture folder]...
 //
+// A picture is looked up in the picture folders in their order, then beside the manual.
 // A4 pages with 20 mm margins, a running head, page numbers ("Page n of N"), each top-level
 // heading on a new page and a table of contents after the title page. Needs only a GUI
 // application object, so it runs on the offscreen platform.
@@ -58,6 +59,9 @@ void Prepare(QTextDocument& doc, QPdfWriter& writer, const QSizeF& page) {
     doc.setPageSize(page);
     doc.setDocumentMargin(0);
 }
+
+// Marks the description below a picture.
+constexpr int kCaptionProperty = QTextFormat::UserProperty + 1;
 
 bool IsCode(const QTextBlock& b) {
     const QTextBlockFormat f = b.blockFormat();
@@ -210,6 +214,17 @@ QTextBlock FindBadSplit(QTextDocument& doc, qreal pageHeight) {
             }
             continue;
         }
+        if (b.blockFormat().boolProperty(kCaptionProperty)) {
+            // A picture's description stays on the page of the picture.
+            const QTextBlock picture = b.previous();
+            const qreal top = layout->blockBoundingRect(picture).top();
+            const qreal bottom = layout->blockBoundingRect(b).bottom();
+            if (PageOf(top, pageHeight) != PageOf(bottom - 1, pageHeight)) {
+                const QTextBlock anchor = Anchor(picture);
+                if (!BreaksBefore(anchor)) return anchor;
+            }
+            continue;
+        }
         if (b.blockFormat().headingLevel() < 2) continue;
         const QTextBlock next = b.next();
         if (!next.isValid()) continue;
@@ -332,7 +347,7 @@ void DrawPage(QPainter& p, QTextDocument& doc, int index, const QRectF& body, qr
 
 // Pictures (screenshots beside the manual) at the width of the text when they are wider. A
 // picture that cannot be read stops the build: a manual without it would only look complete.
-bool FitImages(QTextDocument& doc, qreal width, const QString& folder) {
+bool FitImages(QTextDocument& doc, qreal width, const QStringList& folders) {
     std::vector<std::pair<int, QTextImageFormat>> images;  // position and format
     for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it)
@@ -340,7 +355,10 @@ bool FitImages(QTextDocument& doc, qreal width, const QString& folder) {
                 images.emplace_back(it.fragment().position(),
                                     it.fragment().charFormat().toImageFormat());
     for (auto& [position, image] : images) {
-        const QImage picture(folder + "/" + image.name());
+        QImage picture;
+        for (const QString& folder : folders)
+            if (picture.isNull() && QFileInfo::exists(folder + "/" + image.name()))
+                picture.load(folder + "/" + image.name());
         if (picture.isNull()) {
             std::fprintf(stderr, "mkmanual: cannot read the picture %s\n",
                          qPrintable(image.name()));
@@ -356,14 +374,35 @@ bool FitImages(QTextDocument& doc, qreal width, const QString& folder) {
         c.setPosition(position + 1, QTextCursor::KeepAnchor);
         c.setCharFormat(image);
     }
+    // A picture alone in its paragraph gets its description (the Markdown alt text) below it.
+    // From the last picture back, so that the positions still to come stay where they were.
+    for (auto it = images.rbegin(); it != images.rend(); ++it) {
+        const QTextBlock block = doc.findBlock(it->first);
+        const QString text = it->second.property(QTextFormat::ImageAltText).toString().trimmed();
+        if (text.isEmpty() || block.length() != 2) continue;  // the picture and the block's end
+        QTextCursor c(&doc);
+        c.setPosition(block.position() + 1);
+        QTextBlockFormat f;
+        f.setAlignment(Qt::AlignHCenter);
+        f.setTopMargin(2);
+        f.setBottomMargin(10);
+        f.setProperty(kCaptionProperty, true);
+        QTextCharFormat cf;
+        QFont font = BodyFont();
+        font.setPointSizeF(9);
+        font.setItalic(true);
+        cf.setFont(font);
+        c.insertBlock(f, cf);
+        c.insertText(text, cf);
+    }
     return true;
 }
 
 int main(int argc, char* argv[]) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: mkmanual <manual.md> <output.pdf>\n");
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: mkmanual <manual.md> <output.pdf> [picture folder]...\n");
         return 2;
     }
     // Without a font the text would be missing from the pages, a manual that only looks made.
@@ -398,7 +437,10 @@ int main(int argc, char* argv[]) {
         QTextDocument doc;
         Prepare(doc, writer, body.size());
         doc.setMarkdown(markdown, QTextDocument::MarkdownDialectGitHub);
-        if (!FitImages(doc, body.width(), QFileInfo(in.fileName()).absolutePath())) return 1;
+        QStringList folders;
+        for (int i = 3; i < argc; ++i) folders << QString::fromLocal8Bit(argv[i]);
+        folders << QFileInfo(in.fileName()).absolutePath();
+        if (!FitImages(doc, body.width(), folders)) return 1;
         Style(doc);
         AddLogo(doc);
         KeepTogether(doc, body.height());
