@@ -42,9 +42,12 @@
 #include "app/MainWindow.h"
 #include "app/frmStartup.h"
 #include "link/Protocol.h"
+#include "files/SettingsFile.h"
 #include "pages/frmDynamicMAC.h"
 #include "pages/frmGeneral.h"
 #include "platform/QtSerialPort.h"
+#include "tools/CompareSettings.h"
+#include "tools/FindDevice.h"
 #include "tools/FrmTraffic.h"
 #include "tools/HealthIndicator.h"
 #include "traffic/TrafficModel.h"
@@ -71,6 +74,13 @@ const QSize kTrafficWindowSize(1040, 480);
 constexpr int kTrafficRowsOnShow = 16;
 constexpr int kLoadSamples = 6;
 const char* const kPassword = "470815";
+// The settings file the comparison's picture compares, and what it changes: the port bits of
+// VLAN table entry 2 (ports 1 to 5 are bits 0 to 4).
+const char* const kCompareFile = "office.csv";
+constexpr int kVlanEntry2Ports = 3;
+constexpr int kVlanPort5 = 0x10;
+// The comparison window no taller than its few lines need.
+const QSize kCompareWindowSize(620, 300);
 
 // The offscreen platform says so whenever a window asks for what only a screen does.
 void QuietPlatform(QtMsgType type, const QMessageLogContext&, const QString& text) {
@@ -98,8 +108,13 @@ public:
     FileChoice SaveFile(const std::string&, const std::string&, const std::string&) override {
         return {};
     }
+    // The files the next open dialogs choose, in order; cancelled when none is left.
+    std::vector<FileChoice> files;
     FileChoice OpenFile(const std::string&, const std::string&, const std::string&) override {
-        return {};
+        if (files.empty()) return {};
+        FileChoice f = files.front();
+        files.erase(files.begin());
+        return f;
     }
     int ShellOpen(const std::string&, int, const std::string&, const std::string&,
                   const std::string&) override {
@@ -130,8 +145,9 @@ QString FileNameOf(const QAction* action) {
 
 class Pictures {
 public:
-    Pictures(MainWindow& window, SwitchState& st, test::SimProcess& sim, QString folder)
-        : window_(window), st_(st), sim_(sim), folder_(std::move(folder)) {}
+    Pictures(MainWindow& window, SwitchState& st, NoDesktop& desktop, test::SimProcess& sim,
+             QString folder)
+        : window_(window), st_(st), desktop_(desktop), sim_(sim), folder_(std::move(folder)) {}
     ~Pictures() {
         for (const QString& name : taken_) QFile::remove(Part(name));
     }
@@ -162,6 +178,10 @@ public:
     bool Tools() {
         for (QAction* item : window_.tools->actions()) {
             if (item->isSeparator() || item->menu()) continue;
+            const auto prepare = Preparations().find(item->objectName());
+            const bool prepared = prepare != Preparations().end();
+            if (prepared && prepare->second.before && !prepare->second.before())
+                return Fail(QString("cannot prepare \"%1\"").arg(Words(item)));
             const QWidgetList before = VisibleWindows();
             item->trigger();
             QWidget* opened = nullptr;
@@ -173,9 +193,8 @@ public:
                 },
                 2000);
             if (!opened) return Fail(QString("\"%1\" opened no window").arg(Words(item)));
-            const auto prepare = Preparations().find(item->objectName());
-            const bool ready = prepare != Preparations().end() ? prepare->second(opened)
-                                                               : (Wait(1500), FreshCycle());
+            const bool ready = prepared && prepare->second.ready ? prepare->second.ready(opened)
+                                                                 : (Wait(1500), FreshCycle());
             if (!ready) return Fail(QString("the window \"%1\" did not fill").arg(Words(item)));
             if (!Take(opened, FileNameOf(item))) return false;
             opened->close();
@@ -201,25 +220,68 @@ public:
 
 private:
     // How a Tools window is made ready for its picture, by its menu item's object name, when
-    // a few seconds of polling are not what it needs; true when it is ready.
-    using Preparation = std::function<bool(QWidget*)>;
+    // a few seconds of polling are not what it needs: what comes before its menu item is
+    // chosen, and what makes the open window ready (true when it is).
+    struct Preparation {
+        std::function<bool()> before;
+        std::function<bool(QWidget*)> ready;
+    };
     const std::map<QString, Preparation>& Preparations() {
         static const std::map<QString, Preparation> table = {
             {"communicationTraffic",
-             [this](QWidget* w) {
-                 auto* traffic = qobject_cast<FrmTraffic*>(w);
-                 if (traffic) traffic->resize(kTrafficWindowSize);
-                 return traffic && NoisyLine(*traffic);
-             }},
+             {{},
+              [this](QWidget* w) {
+                  auto* traffic = qobject_cast<FrmTraffic*>(w);
+                  if (traffic) traffic->resize(kTrafficWindowSize);
+                  return traffic && NoisyLine(*traffic);
+              }}},
             // The shortest period, so that the time the program has run fills the charts.
             {"portHistory",
-             [this](QWidget* w) {
-                 auto* history = qobject_cast<PortHistoryWindow*>(w);
-                 if (history) history->period->setCurrentIndex(0);
-                 return history && FreshCycle();
-             }},
+             {{},
+              [this](QWidget* w) {
+                  auto* history = qobject_cast<PortHistoryWindow*>(w);
+                  if (history) history->period->setCurrentIndex(0);
+                  return history && FreshCycle();
+              }}},
+            // The learned addresses once the switch's table has been read, with the vendor
+            // names when the registry lists are installed.
+            {"findDevice",
+             {{},
+              [](QWidget* w) {
+                  auto* find = qobject_cast<FindDevice*>(w);
+                  return find &&
+                         RunUntil([find] { return find->summary->text().contains(", read at"); },
+                                  15000) &&
+                         RunUntil([find] { return !find->vendorNote->text().contains("reading"); },
+                                  15000);
+              }}},
+            // A file that differs from the switch in two places, chosen in the open dialog.
+            {"compareSettings",
+             {[this] { return FileToCompare(); },
+              [this](QWidget* w) {
+                  auto* compare = qobject_cast<CompareSettings*>(w);
+                  if (compare) compare->resize(kCompareWindowSize);
+                  return compare && FreshCycle() &&
+                         RunUntil([compare] { return compare->Compared(); }, 5000);
+              }}},
         };
         return table;
+    }
+
+    // The switch's settings saved to a file, with port 5 added to VLAN table entry 2 and
+    // another unit name.
+    bool FileToCompare() {
+        auto copy = std::make_unique<SwitchState>();
+        copy->SettingsImage = st_.SettingsImage;
+        copy->StaticMacImage = st_.StaticMacImage;
+        copy->VlanImage = st_.VlanImage;
+        copy->UnitName = "OFFICE SWITCH";
+        copy->VlanImage[kVlanEntry2Ports] |= kVlanPort5;
+        // In the program's working folder, chosen by its plain name: the picture shows no
+        // path of the machine that took it.
+        if (!WriteSettingsFile(*copy, kCompareFile)) return false;
+        desktop_.files.push_back({true, kCompareFile, kCompareFile});
+        return true;
     }
 
     // A line with a little noise: a reply with a damaged check sum among the good ones in the
@@ -281,6 +343,7 @@ private:
 
     MainWindow& window_;
     SwitchState& st_;
+    NoDesktop& desktop_;
     test::SimProcess& sim_;
     QString folder_;
     QStringList taken_;
@@ -321,7 +384,7 @@ int Run(test::SimProcess& sim, const QString& out) {
                                10000);
         window.resize(kMainWindowSize);
         window.show();
-        Pictures pictures(window, *st, sim, out);
+        Pictures pictures(window, *st, desktop, sim, out);
         if (!online)
             Pictures::Fail("the program did not find the simulated switch (it shows \"" +
                            window.general->Label17->text() + "\")");
