@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "tools/ExportFile.h"
 
@@ -91,6 +92,7 @@ bool CompareSettings::ChooseFile() {
     }
     const auto rows = SettingsFileRequest(read, kSend);
     file_ = choice;
+    fileChanged_ = false;
     rows_.assign(rows.begin(), rows.end());
     fileName->setText(Q(choice.path));
     compared_ = false;
@@ -152,22 +154,50 @@ void CompareSettings::ShowList() {
         summary->setText("Choose a settings file to compare with the switch.");
     } else if (!compared_) {
         ShowOffline();
-    } else if (groups_.empty()) {
-        summary->setText(
-            QString("Nothing differs: the file holds the switch's settings (compared at %1).")
-                .arg(comparedAt_));
     } else {
+        const QString changed =
+            fileChanged_ ? "The file has changed since it was compared, nothing was sent. " : "";
         const size_t n = model::DiffCount(groups_);
-        summary->setText(QString("%1 setting%2 differ%3 (compared at %4):")
-                             .arg(n)
-                             .arg(n == 1 ? "" : "s")
-                             .arg(n == 1 ? "s" : "")
-                             .arg(comparedAt_));
+        summary->setText(
+            changed +
+            (groups_.empty()
+                 ? QString(
+                       "Nothing differs: the file holds the switch's settings (compared at %1).")
+                       .arg(comparedAt_)
+                 : QString("%1 setting%2 differ%3 (compared at %4):")
+                       .arg(n)
+                       .arg(n == 1 ? "" : "s")
+                       .arg(n == 1 ? "s" : "")
+                       .arg(comparedAt_)));
     }
 }
 
 void CompareSettings::savesend_Click(int mode) {
     if (!compared_ || rows_.empty()) return;
+    // Send and Save read the file again, as Open and Send does. When it is no longer what was
+    // compared, nothing is sent: the new contents are compared and shown first.
+    const SettingsFileRead read = ReadSettingsFile(file_.path);
+    if (read.result != SettingsFileResult::Queued) {
+        hooks_.showStatus(SettingsFileStatus(read, file_.title));
+        return;
+    }
+    const auto rows = SettingsFileRequest(read, kSend);
+    const bool same =
+        std::equal(rows.begin(), rows.end(), rows_.begin(), rows_.end(),
+                   [](const RequestRow& a, const RequestRow& b) {
+                       return a.Start == b.Start && a.Count == b.Count && a.Data == b.Data;
+                   });
+    if (!same) {
+        rows_.assign(rows.begin(), rows.end());
+        fileChanged_ = true;
+        compared_ = false;
+        Compare();
+        return;
+    }
+    if (fileChanged_) {
+        fileChanged_ = false;
+        ShowList();
+    }
     hooks_.send(mode, file_);
 }
 

@@ -43,7 +43,9 @@ public:
     // says so when the switch is offline.
     void SwitchUpdated();
 
-    void savesend_Click(int mode);  // 1 "Send to Switch", 2 "Save to Switch"
+    // 1 "Send to Switch", 2 "Save to Switch": the file as compared. A file that has changed
+    // since is compared again instead, and a file that has turned bad gives its status text.
+    void savesend_Click(int mode);
     void SaveReport();
     // The report as "Save Report…" writes it.
     std::string ReportText() const;
@@ -70,7 +72,8 @@ private:
     FileChoice file_;
     std::vector<RequestRow> rows_;  // the file as read
     std::vector<model::DiffGroup> groups_;
-    bool compared_ = false;  // groups_ hold a comparison with the switch
+    bool compared_ = false;     // groups_ hold a comparison with the switch
+    bool fileChanged_ = false;  // Send found the file changed since it was compared
     QString comparedAt_;
 };
 

@@ -130,6 +130,35 @@ TEST_F(CompareTest, SendAndSaveQueueTheRowsOfOpenAndSendAfterThePassword) {
     }
 }
 
+// Send reads the file again: one edited since it was compared is compared again and nothing is
+// sent until the user has seen the new list; one that has turned bad gives its status text.
+TEST_F(CompareTest, SendOfAFileChangedSinceTheComparisonSendsNothingAndComparesAgain) {
+    st->EditingEnabled = true;
+    const FileChoice file = File("edited.csv", [](SwitchState& s) { s.VlanImage[3] = 0x33; });
+    CompareSettings& w = Compare(file);
+    ASSERT_EQ(Lines(w), (std::vector<std::string>{"VLAN 2 | VLAN 2 members: 1, 2 \u2192 1, 2, 5"}));
+
+    File("edited.csv", [](SwitchState& s) { s.SettingsImage[60] = 0xBF; });
+    w.savesend[1]->click();
+    EXPECT_NE(st->RequestedStep, 20) << "a file other than the one compared was sent";
+    EXPECT_EQ(Lines(w),
+              (std::vector<std::string>{"Port 3 | Port 3 speed/duplex: AUTO \u2192 10Mbps FULL"}));
+    EXPECT_TRUE(w.summary->text().startsWith("The file has changed since it was compared"))
+        << w.summary->text().toStdString();
+
+    w.savesend[1]->click();  // now the list shows what goes
+    ASSERT_EQ(st->RequestedStep, 20);
+    EXPECT_EQ(st->RequestTable[0].Data[60], 0xBF);
+    EXPECT_TRUE(w.summary->text().startsWith("1 setting differs"))
+        << w.summary->text().toStdString();
+    st->RequestedStep = kNoRequestedStep;
+
+    std::ofstream(file.path, std::ios::binary) << "General Data\r\nOffset,Value\r\n0,1\r\n";
+    w.savesend[1]->click();
+    EXPECT_EQ(Status(), Stamped("CSV File(edited.csv) Has Errors"));
+    EXPECT_NE(st->RequestedStep, 20);
+}
+
 TEST_F(CompareTest, ReportListsTheGroupsAsText) {
     CompareSettings& w = Compare(File("two.csv", [](SwitchState& s) {
         s.SettingsImage[60] = 0xBF;
