@@ -17,36 +17,17 @@ while [ $# -gt 0 ]; do
     esac
 done
 source scripts/deps.sh
+source scripts/harness.sh
 need_packages "${BUILD_PACKAGES[@]}" curl bc
 if [ -n "${BUILD_DIR:-}" ]; then
     bin=$(cd "$BUILD_DIR" && pwd)/bin
 else
-    log=build-bench/build.log
-    mkdir -p build-bench
-    if ! { cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DSWITCH_TESTS=OFF &&
-           cmake --build build-bench -j"$(nproc)" --target switchctl switchsim; } >"$log" 2>&1; then
-        cat "$log" >&2
-        exit 1
-    fi
+    build_release build-bench switchctl switchsim
     bin=$PWD/build-bench/bin
 fi
 
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/exporter-bench.XXXXXX")
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    exec 3>&- 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-mkfifo "$tmp/sim.in"
-"$bin/switchsim" --dir "$tmp" --port 1 --pace <"$tmp/sim.in" >"$tmp/sim.out" 2>&1 &
-pids+=($!)
-exec 3>"$tmp/sim.in"
-for _ in $(seq 100); do grep -q '^READY' "$tmp/sim.out" && break; sleep 0.1; done
-grep -q '^READY' "$tmp/sim.out" || { cat "$tmp/sim.out" >&2; exit 1; }
+harness_begin exporter-bench
+start_sim "$bin/switchsim" "$tmp" --pace
 
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 (cd "$tmp" && exec "$bin/switchctl" --port 1 exporter --listen "127.0.0.1:$port") >"$tmp/exporter.out" 2>&1 &
@@ -57,11 +38,10 @@ for _ in $(seq 150); do curl -sf "$url" 2>/dev/null | grep -q '^switch_up{.*} 1$
 curl -sf "$url" | grep -q '^switch_up{.*} 1$' || { cat "$tmp/exporter.out" >&2; echo "the exporter did not reach the switch" >&2; exit 1; }
 sleep 3 # past the warm-up cycles
 
-ticks() { awk '{print $14 + $15}' "/proc/$exporter/stat"; }
 cycles() { curl -sf "$url" | awk '$1 == "switch_poll_cycles_total" {print $2}'; }
 hz=$(getconf CLK_TCK)
 c0=$(cycles)
-t0=$(ticks)
+t0=$(proc_ticks "$exporter")
 start=$(date +%s.%N)
 scrapes=0
 failed=0
@@ -72,13 +52,13 @@ for i in $(seq "$seconds"); do
     wait_s=$(echo "$next - $now" | bc)
     case $wait_s in -*) ;; *) sleep "$wait_s" ;; esac
 done
-t1=$(ticks)
+t1=$(proc_ticks "$exporter")
 end=$(date +%s.%N)
 c1=$(cycles)
 elapsed=$(echo "$end - $start" | bc -l)
 cpu=$(echo "($t1 - $t0) / $hz / $elapsed * 100" | bc -l)
 rate=$(echo "($c1 - $c0) / $elapsed" | bc -l)
-rss=$(awk '/VmRSS/ {print $2}' "/proc/$exporter/status")
+rss=$(proc_kb "$exporter" VmRSS)
 printf 'exporter benchmark: %.0f s, %d scrapes (%d failed), %.2f poll cycles a second\n' "$elapsed" "$scrapes" "$failed" "$rate"
 printf 'processor time: %.2f %% of a core (goal: under 3 %%)\n' "$cpu"
 printf 'resident memory: %d kB; load average: %s\n' "$rss" "$(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,84 +1,108 @@
 #!/usr/bin/env bash
-# The program with Tools > Port History open, against the simulated switch at the pace of a real
-# line, for MINUTES minutes (default 5) under Xvfb. Port 2 receives damaged frames all along;
-# after two minutes the line goes silent for 20 s (an offline period: a gap in the charts).
-# Prints the program's resident memory every 30 s and at the end, and saves a picture of the
-# screen to OUT (default build/port-history.png).
+# The memory goal of Tools > Port History: the program (Release build) polls the simulated switch
+# at the pace of a real line under Xvfb, with the Port History window open on its 60-minute view,
+# for MINUTES minutes (default 60: the goal is the resident memory after an hour). Port 2 receives
+# damaged frames all along, so its error counters rise; after two minutes the line goes silent
+# for 20 s (an offline period: a gap in the charts).
 #
-# The window shows the last 15 minutes.
+# Prints the program's resident memory when it comes online, when the window has opened and then
+# every EVERY seconds (default 300), split into anonymous memory (the program's own), shared
+# memory (the window pictures it hands to the X server) and mapped files (the libraries), and at
+# the end the peak. Saves a picture of the window to OUT (default build-bench/port-history.png).
+# Goal: under 60 MB after an hour, and no growth over the last half of the run.
 #
-# Usage: bench/port_history_soak.sh [MINUTES] [OUT]
+# Usage: bench/port_history_soak.sh [--minutes M] [--every S] [--period 5|15|60] [--out PNG]
+# BENCH_BUILD_DIR names the build folder (default build-bench).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-minutes=${1:-5}
-out=${2:-$root/build/port-history.png}
+minutes=60
+every=300
+period=60
+build="${BENCH_BUILD_DIR:-build-bench}"
+out=""
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --minutes) minutes=$2; shift 2 ;;
+        --every) every=$2; shift 2 ;;
+        --period) period=$2; shift 2 ;;
+        --out) out=$2; shift 2 ;;
+        *) echo "unknown option: $1" >&2; exit 2 ;;
+    esac
+done
+case "$period" in 5 | 15 | 60) ;; *) echo "--period is 5, 15 or 60" >&2; exit 2 ;; esac
+out=${out:-$root/$build/port-history.png}
 source scripts/deps.sh
-need_packages "${SCREEN_PACKAGES[@]}" xdotool
-[ -x build/bin/switchconfig ] && [ -x build/bin/switchsim ] ||
-    { echo "build switchconfig and switchsim first (scripts/build.sh)"; exit 1; }
+source scripts/harness.sh
+need_packages "${BUILD_PACKAGES[@]}" "${SCREEN_PACKAGES[@]}"
+build_release "$build" switchconfig switchsim
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    exec 3>&- 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-printf 'CommPort =1\r\n' >"$work/settings.ini"
-mkfifo "$work/sim.in"
-build/bin/switchsim --dir "$work" --port 1 --pace --errors 2:8 <"$work/sim.in" >"$work/sim.out" 2>&1 &
-pids+=($!)
-exec 3>"$work/sim.in"
-for _ in $(seq 100); do grep -q '^READY' "$work/sim.out" 2>/dev/null && break; sleep 0.1; done
-grep -q '^READY' "$work/sim.out" || { echo "switchsim did not start:"; cat "$work/sim.out"; exit 1; }
-
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-sleep 1
-(cd "$work" && DISPLAY=$display exec "$root/build/bin/switchconfig") &
+harness_begin port-history-soak
+printf 'CommPort =1\r\n' >"$tmp/settings.ini"
+start_sim "$root/$build/bin/switchsim" "$tmp" --pace --errors 2:8
+start_screen 1280x1024
+(cd "$tmp" && exec "$root/$build/bin/switchconfig") >"$tmp/app.log" 2>&1 &
 app=$!
 pids+=($app)
+wait_polling || { echo "The program did not come online with the simulated switch."; exit 1; }
+sleep 5  # the splash hands over to the main window at the third second
 
-for _ in $(seq 150); do
-    sleep 0.2
-    echo stats >&3
-    n=$(grep -o 'requests=[0-9]*' "$work/sim.out" | tail -1 | cut -d= -f2)
-    if [ -n "$n" ] && [ "$n" -gt 40 ]; then break; fi
-done
+# Resident memory in MB, whole and split: anonymous, shared, files.
+memory() {
+    awk -v rss="$(proc_kb "$app" VmRSS)" -v anon="$(proc_kb "$app" RssAnon)" \
+        -v shm="$(proc_kb "$app" RssShmem)" -v file="$(proc_kb "$app" RssFile)" 'BEGIN {
+        printf "RSS %6.1f MB (anonymous %5.1f, shared %4.1f, files %5.1f)", rss / 1024, anon / 1024,
+            shm / 1024, file / 1024 }'
+}
+echo "Release build; switchsim --pace --errors 2:8; Xvfb 1280x1024; $(nproc) cores;" \
+    "load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "online, window not yet open: $(memory)"
 
-rss() { awk '/^VmRSS/ {print $2}' "/proc/$app/status"; }
-echo "online: RSS $(rss) kB (window not yet open)"
-main=$(DISPLAY=$display xdotool search --sync --onlyvisible --class switchconfig | head -1)
-DISPLAY=$display xdotool windowfocus --sync "$main"
-DISPLAY=$display xdotool key alt+t
+main=$(xdotool search --onlyvisible --name '5183-ET Managed Switch' | awk 'END { print }')
+[ -n "$main" ] || { echo "The main window is not on the screen."; exit 1; }
+xdotool windowfocus --sync "$main"
+xdotool key alt+t
 sleep 1
-DISPLAY=$display xdotool key i
+xdotool key i
 sleep 2
-DISPLAY=$display xdotool search --onlyvisible --name '^Port History$' >/dev/null ||
-    { echo "the Port History window did not open"; exit 1; }
-win=$(DISPLAY=$display xdotool search --onlyvisible --name '^Port History$' | head -1)
-DISPLAY=$display xdotool windowfocus --sync "$win"
-DISPLAY=$display xdotool key alt+p
-DISPLAY=$display xdotool key 1
-echo "window open: RSS $(rss) kB"
+win=$(xdotool search --onlyvisible --name '^Port History$' | awk 'NR == 1')
+[ -n "$win" ] || { echo "the Port History window did not open"; exit 1; }
+if [ "$period" != 60 ]; then
+    xdotool windowfocus --sync "$win"
+    xdotool key alt+p
+    xdotool key "${period:0:1}"
+fi
+sleep 2
+echo "window open (${period}-minute view): $(memory)"
 
 start=$(date +%s)
+next=$every
 silenced=""
-while [ $(( $(date +%s) - start )) -lt $((minutes * 60)) ]; do
-    sleep 30
-    elapsed=$(( $(date +%s) - start ))
+half=""
+while :; do
+    elapsed=$(($(date +%s) - start))
+    [ "$elapsed" -ge $((minutes * 60)) ] && break
     if [ -z "$silenced" ] && [ "$elapsed" -ge 120 ] && [ "$minutes" -ge 3 ]; then
         echo "silent on" >&3
         sleep 20
         echo "silent off" >&3
         silenced=yes
+        continue
     fi
-    echo "$(( ($(date +%s) - start) / 60 )) min $(( ($(date +%s) - start) % 60 )) s: RSS $(rss) kB"
+    if [ "$elapsed" -ge "$next" ]; then
+        printf '%3d min %02d s: %s\n' $((elapsed / 60)) $((elapsed % 60)) "$(memory)"
+        next=$((next + every))
+    fi
+    if [ -z "$half" ] && [ "$elapsed" -ge $((minutes * 30)) ]; then half=$(proc_kb "$app" VmRSS); fi
+    sleep 1
 done
-DISPLAY=$display import -window "$win" "$out"
-echo "end: RSS $(rss) kB, peak $(awk '/^VmHWM/ {print $2}' "/proc/$app/status") kB; picture: $out"
+end=$(proc_kb "$app" VmRSS)
+peak=$(proc_kb "$app" VmHWM)
+printf '%3d min: %s; peak %.1f MB\n' "$minutes" "$(memory)" "$(awk -v k="$peak" 'BEGIN { print k / 1024 }')"
+import -window "$win" "$out"
+echo "picture: $out; load average $(cut -d' ' -f1-3 /proc/loadavg)"
+half=${half:-$end}
+awk -v e="$end" -v h="$half" 'BEGIN { printf "growth over the second half: %.1f MB\n", (e - h) / 1024 }'
+awk -v e="$end" 'BEGIN { exit !(e < 60 * 1024) }' &&
+    echo "goal met: under 60 MB after ${minutes} min with the window open" ||
+    { echo "goal NOT met: 60 MB or more after ${minutes} min with the window open"; exit 1; }

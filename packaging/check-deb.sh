@@ -21,15 +21,8 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 [ -f "$build/CPackConfig.cmake" ] || { echo "FAIL: $build is not a configured build folder" >&2; exit 1; }
 
-tmp=$(mktemp -d "${TMPDIR:-/tmp}/check-deb.XXXXXX")
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-    exec 3>&- 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../scripts/harness.sh"
+harness_begin check-deb
 fail() {
     echo "FAIL: $*" >&2
     exit 1
@@ -155,12 +148,7 @@ echo "starter: working folder, first settings.ini, manual link, user files kept"
 home=$tmp/home
 work=$home/5183
 mkdir -p "$work"
-mkfifo "$tmp/sim.in"
-"$tmp/root/usr/bin/switchsim" --dir "$work" --port 1 <"$tmp/sim.in" >"$tmp/sim.out" 2>&1 &
-pids+=($!)
-exec 3>"$tmp/sim.in"
-for _ in $(seq 100); do grep -q '^READY' "$tmp/sim.out" && break; sleep 0.1; done
-grep -q '^READY' "$tmp/sim.out" || { cat "$tmp/sim.out" >&2; fail "the packaged switchsim did not start"; }
+start_sim "$tmp/root/usr/bin/switchsim" "$work" || fail "the packaged switchsim did not start"
 
 mkdir -p "$tmp/runtime"
 chmod 700 "$tmp/runtime"
@@ -180,11 +168,9 @@ fi
 grep -q '^CommPort =1' "$work/settings.ini" || fail "the starter wrote no settings.ini for port 1"
 
 # The simulator counts what it was asked, when it can tell.
-echo stats >&3
-sleep 0.5
-if grep -q 'requests=' "$tmp/sim.out"; then
-    n=$(grep -o 'requests=[0-9]*' "$tmp/sim.out" | tail -1 | cut -d= -f2)
-    [ "${n:-0}" -gt 0 ] || fail "the program sent the simulator nothing"
+n=$(sim_requests)
+if [ -n "$n" ]; then
+    [ "$n" -gt 0 ] || fail "the program sent the simulator nothing"
     echo "the program polled the simulator: $n requests"
 fi
 
