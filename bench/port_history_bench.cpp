@@ -7,6 +7,8 @@
 // sample, one redraw of the 60-minute view and the exports.
 //
 // Usage: port_history_bench [--hours N] [--redraw-every N]
+#include <malloc.h>
+
 #include <QApplication>
 #include <chrono>
 #include <cstdio>
@@ -27,6 +29,13 @@ long RssKb() {
     for (std::string line; std::getline(in, line);)
         if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
     return -1;
+}
+
+// What the allocator hands out and what it holds from the system, in kB.
+std::string Heap() {
+    const struct mallinfo2 m = mallinfo2();
+    return "heap in use " + std::to_string((m.uordblks + m.hblkhd) / 1024) + " kB of " +
+           std::to_string((m.arena + m.hblkhd) / 1024) + " kB held";
 }
 
 double Seconds(std::chrono::steady_clock::duration d) {
@@ -56,7 +65,7 @@ int main(int argc, char** argv) {
     window.show();
     app.processEvents();
     const long rssStart = RssKb();
-    std::printf("window open, history empty: RSS %ld kB\n", rssStart);
+    std::printf("window open, history empty: RSS %ld kB (%s)\n", rssStart, Heap().c_str());
 
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> load(0, 100), errors(0, 3);
@@ -91,7 +100,8 @@ int main(int argc, char** argv) {
                 ++redraws;
             }
         }
-        std::printf("after hour %d (%d samples kept): RSS %ld kB\n", hour, history.Size(), RssKb());
+        std::printf("after hour %d (%d samples kept): RSS %ld kB (%s)\n", hour, history.Size(),
+                    RssKb(), Heap().c_str());
     }
     const int samples = hours * 3600;
     std::printf("one sample added: %.2f us\n", Seconds(adding) / samples * 1e6);

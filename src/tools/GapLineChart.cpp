@@ -10,8 +10,10 @@
 
 namespace sw {
 
+// The view comes with a chart of its own: that one is used (a chart set in its place would leave
+// the first one behind, never deleted).
 GapLineChart::GapLineChart(const QString& title, QWidget* parent)
-    : QChartView(parent), chart_(new QChart), time_(new QDateTimeAxis), value_(new QValueAxis) {
+    : QChartView(parent), chart_(chart()), time_(new QDateTimeAxis), value_(new QValueAxis) {
     chart_->setTitle(title);
     QFont f = chart_->titleFont();
     f.setPointSizeF(f.pointSizeF() * 0.9);
@@ -30,8 +32,6 @@ GapLineChart::GapLineChart(const QString& title, QWidget* parent)
     value_->setLabelFormat("%d");
     value_->setLabelsFont(small);
     value_->setRange(0, 1);
-    // Axes go in after the chart is in the view; added before, the time axis is not laid out.
-    setChart(chart_);
     chart_->addAxis(time_, Qt::AlignBottom);
     chart_->addAxis(value_, Qt::AlignLeft);
     setRenderHint(QPainter::Antialiasing);

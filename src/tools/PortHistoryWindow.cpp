@@ -17,7 +17,12 @@ namespace sw {
 namespace {
 
 constexpr int kPeriodMinutes[] = {5, 15, 60};
-constexpr int kMaxChartPoints = 900;
+// A load line's plot is about 380 pixels wide at the window's size: a point every second in the
+// 5-minute view, every 3 s in the 15-minute one and every 10 s in the hour (each the highest load
+// of its seconds, so a one-second peak still shows) is about one point a pixel. More points draw
+// the same picture and cost memory and time: the chart keeps each line's points, its path and
+// an outline of it.
+constexpr int kMaxChartPoints = 360;
 const QColor kTxColour(31, 119, 180);
 const QColor kRxColour(230, 120, 20);
 // One colour per error counter, the same on every port.
@@ -122,8 +127,15 @@ void PortHistoryWindow::Refresh() {
     from_ = to_ - Period();
 
     const auto found = history_.RisingErrors(to_);
-    rising->clear();
-    for (const RisingPort& r : found) rising->addItem(QString::fromStdString(RisingText(r)));
+    QStringList lines;
+    for (const RisingPort& r : found) lines.append(QString::fromStdString(RisingText(r)));
+    // Rebuilt only when it reads differently: the list keeps its selection and scroll position.
+    bool same = rising->count() == lines.size();
+    for (int i = 0; same && i < lines.size(); ++i) same = rising->item(i)->text() == lines[i];
+    if (!same) {
+        rising->clear();
+        rising->addItems(lines);
+    }
     risingHeading->setText(found.empty() ? "Rising errors in the last five minutes: none"
                                          : "Rising errors in the last five minutes:");
     shownPeriod->setText(QString("%1 to %2")
@@ -132,7 +144,6 @@ void PortHistoryWindow::Refresh() {
 
     const QDateTime from = Local(from_), to = Local(to_);
     const auto minutes = history_.ErrorMinutes(from_, to_);
-    // A chart is a few hundred pixels wide: at most kMaxChartPoints points a line.
     const int thin = static_cast<int>(
         (std::chrono::duration_cast<std::chrono::seconds>(Period()).count() + kMaxChartPoints - 1) /
         kMaxChartPoints);

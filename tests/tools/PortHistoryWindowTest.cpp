@@ -82,9 +82,9 @@ TEST_F(PortHistoryWindowTest, LoadChartsBreakAtGapsAndFollowThePeriod) {
     auto w = Open();
     GapLineChart* load = w->loadCharts[3];
     ASSERT_EQ(load->Stretches(PortHistoryWindow::kTxLine), 2);
-    // The 60-minute view draws one point for every four seconds.
-    EXPECT_EQ(load->Points(PortHistoryWindow::kTxLine, 0).size(), 120 / 4);
-    EXPECT_EQ(load->Points(PortHistoryWindow::kTxLine, 1).size(), 60 / 4);
+    // The 60-minute view draws one point for every ten seconds.
+    EXPECT_EQ(load->Points(PortHistoryWindow::kTxLine, 0).size(), 120 / 10);
+    EXPECT_EQ(load->Points(PortHistoryWindow::kTxLine, 1).size(), 60 / 10);
     EXPECT_EQ(load->Points(PortHistoryWindow::kTxLine, 1).front().y(), 70);
     EXPECT_EQ(load->Points(PortHistoryWindow::kRxLine, 1).front().y(), 35);
     const QDateTime to = QDateTime::fromMSecsSinceEpoch(
