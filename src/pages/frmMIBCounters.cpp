@@ -1,5 +1,6 @@
 #include "pages/frmMIBCounters.h"
 
+#include <QEnterEvent>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -23,6 +24,11 @@ constexpr int kTxDropIndex = model::kTxDropRow;  // MibTotals[5 + p]
 // A counter cell. A count is always sixteen digits in a fixed-width font, so the cell's size
 // never changes with it: its size hints are measured once (again after a font or style change),
 // and a new count repaints the cell without the table laying out its text again.
+//
+// The count can be selected with the mouse and copied. A selectable label keeps a text document
+// of its own and fills it again with every new count; the cell only becomes selectable while the
+// pointer is over it (or part of its count is selected), so the 160 counts that change with every
+// poll cycle cost neither that memory nor that work.
 class CountCell : public QLabel {
 public:
     using QLabel::QLabel;
@@ -47,6 +53,14 @@ protected:
         style()->drawItemText(&painter, contentsRect(), alignment() | Qt::TextForceLeftToRight,
                               palette(), isEnabled(), text(), foregroundRole());
     }
+    void enterEvent(QEnterEvent* e) override {
+        Selectable(true);
+        QLabel::enterEvent(e);
+    }
+    void leaveEvent(QEvent* e) override {
+        if (!hasSelectedText()) Selectable(false);
+        QLabel::leaveEvent(e);
+    }
     void changeEvent(QEvent* e) override {
         if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange ||
             e->type() == QEvent::ContentsRectChange) {
@@ -57,6 +71,12 @@ protected:
     }
 
 private:
+    void Selectable(bool on) {
+        const Qt::TextInteractionFlags flags =
+            on ? Qt::TextSelectableByMouse : Qt::NoTextInteraction;
+        if (textInteractionFlags() != flags) setTextInteractionFlags(flags);
+    }
+
     mutable QSize hint_;
     mutable QSize minimum_;
 };
@@ -150,7 +170,7 @@ frmMIBCounters::frmMIBCounters(SwitchState& st, Dialogs& dialogs, QWidget* paren
                 Named(new CountCell(QString(16, '0')), QString("port%1MIB").arg(p + 1), i);
             cell->setFont(digits);
             cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            cell->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            cell->setTextInteractionFlags(Qt::NoTextInteraction);  // selectable under the pointer
             shade(cell);
             Cells(p)[i] = cell;
             grid->addWidget(cell, row, p + 1);

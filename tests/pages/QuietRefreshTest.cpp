@@ -6,7 +6,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEnterEvent>
 #include <QEvent>
+#include <QMouseEvent>
+#include <QTextDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -279,6 +282,25 @@ INSTANTIATE_TEST_SUITE_P(Pages, QuietRefill, ::testing::ValuesIn(EditableCases()
 namespace sw {
 namespace {
 
+void PointerOver(QWidget* w) {
+    QEnterEvent enter(QPointF(2, 2), w->mapTo(w->window(), QPointF(2, 2)),
+                      w->mapToGlobal(QPointF(2, 2)));
+    QApplication::sendEvent(w, &enter);
+}
+void PointerAway(QWidget* w) {
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(w, &leave);
+}
+void Drag(QWidget* w, QPointF from, QPointF to) {
+    auto send = [w](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, w->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
 // A counter cell draws its count itself; it must look exactly like the selectable label it
 // replaces, with and without part of the count selected.
 TEST(QuietMibCells, LookLikeSelectableLabels) {
@@ -303,11 +325,50 @@ TEST(QuietMibCells, LookLikeSelectableLabels) {
         plain.lower();
         EXPECT_EQ(cell->grab().toImage(), plain.grab().toImage())
             << cell->objectName().toStdString();
+        PointerOver(cell);
         cell->setSelection(10, 6);
         plain.setSelection(10, 6);
         EXPECT_EQ(cell->grab().toImage(), plain.grab().toImage())
             << cell->objectName().toStdString();
     }
+}
+
+// The counts change with every poll cycle: a cell keeps no text document of its own while the
+// pointer is away, yet its count can be selected with the mouse as on any selectable label, and
+// a selection stays when the pointer leaves.
+TEST(QuietMibCells, SelectableWithTheMouseWithoutATextDocumentAtRest) {
+    test::EnsureQApplication();
+    SwitchState st;
+    test::FakeDialogs dialogs;
+    frmMIBCounters page(st, dialogs);
+    page.resize(1200, 800);
+    page.show();
+    st.MibCounters[2].Low[5] = 123456;
+    page.Refresh();
+    QLabel* cell = page.port3MIB[5];
+    for (QLabel* c : page.port1MIB) EXPECT_EQ(c->textInteractionFlags(), Qt::NoTextInteraction);
+    EXPECT_TRUE(cell->findChildren<QTextDocument*>().empty());
+
+    PointerOver(cell);
+    EXPECT_EQ(cell->textInteractionFlags(), Qt::TextSelectableByMouse);
+    const QRect r = cell->contentsRect();
+    Drag(cell, QPointF(r.right() - 1, r.center().y()), QPointF(r.right() - 30, r.center().y()));
+    ASSERT_TRUE(cell->hasSelectedText());
+    const QString chosen = cell->selectedText();
+    EXPECT_TRUE(QString("0000000000123456").endsWith(chosen)) << chosen.toStdString();
+    PointerAway(cell);
+    EXPECT_EQ(cell->selectedText(), chosen) << "the selection stays when the pointer leaves";
+
+    // A new count replaces the selection; once the pointer has gone the cell is plain again.
+    st.MibCounters[2].Low[5] = 123457;
+    page.Refresh();
+    Settle();
+    EXPECT_EQ(cell->text(), "0000000000123457");
+    PointerOver(cell);
+    PointerAway(cell);
+    EXPECT_EQ(cell->textInteractionFlags(), Qt::NoTextInteraction);
+    EXPECT_FALSE(cell->hasSelectedText());
+    EXPECT_TRUE(cell->findChildren<QTextDocument*>().empty());
 }
 
 }  // namespace
