@@ -121,6 +121,11 @@ void frmStartup::CheckPause() {
 
 void frmStartup::Command1_Click() {
     hide();
+    // The splash is not shown again: its window and the picture the screen keeps of it go, once
+    // the event that hid it is over.
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible()) destroy();
+    });
     if (handedOver_) return;
     handedOver_ = true;
     QSize size = main_.sizeHint().expandedTo(QSize(960, 700));
