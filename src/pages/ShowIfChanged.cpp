@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -71,11 +72,28 @@ bool ShowProperty(QObject* o, const char* name, const QVariant& value) {
     return true;
 }
 
+namespace {
+
+// The colour last set on each control, kept beside the property: looking a dynamic property up
+// by name goes through every property of the control's classes first, and the refresh asks for
+// it of every lamp and gauge about a hundred times a second. A control is forgotten when it is
+// destroyed, so a new one at the same address starts without a colour.
+QHash<const QWidget*, QRgb>& Backgrounds() {
+    static QHash<const QWidget*, QRgb> shown;
+    return shown;
+}
+
+}  // namespace
+
 bool ShowBackground(QWidget* w, const QColor& colour) {
     // The property records what was last set here: a style sheet may put its own colours in the
     // palette and turn off the filling (a gauge's trough), so neither is a measure of it.
-    const QVariant shown = w->property("background");
-    if (shown.isValid() && shown.value<QColor>() == colour) return false;
+    QHash<const QWidget*, QRgb>& shown = Backgrounds();
+    const auto known = shown.constFind(w);
+    if (known != shown.constEnd() && *known == colour.rgba()) return false;
+    if (known == shown.constEnd())
+        QObject::connect(w, &QObject::destroyed, [w] { Backgrounds().remove(w); });
+    shown.insert(w, colour.rgba());
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, colour);
     pal.setColor(QPalette::Base, colour);

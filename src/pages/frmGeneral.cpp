@@ -11,6 +11,7 @@
 #include "model/Input.h"
 #include "model/OverviewModel.h"
 #include "pages/OverviewLogic.h"
+#include "state/RegisterMap.h"
 #include "state/Bits.h"
 
 namespace sw {
@@ -319,7 +320,7 @@ void frmGeneral::Refresh() {
             ShowValue(Gauges(p)[d], std::clamp<int>(AverageLoad(st_, p, d), 0, 100));
     }
     // 2. Identity lines.
-    ShowText(Label16, IdentityLines(st_).join('\n'));
+    ShowIdentity();
     const model::OverviewStatus status = model::DecodeStatus(st_);
     // 3. Running or stopped.
     if (status.running) {
@@ -345,6 +346,19 @@ void frmGeneral::Refresh() {
         --st_.RefreshCountdown;
         FillEditable();
     }
+}
+
+// The three lines are only worked out again when a register they come from has changed (or
+// the label no longer shows them): formatting them costs more than the rest of the refresh.
+void frmGeneral::ShowIdentity() {
+    const std::array<int32_t, 3> from{st_.SettingsImage[reg::kManagementVersion],
+                                      st_.SettingsImage[reg::kControllerSoftware],
+                                      st_.SettingsImage[reg::kSwitchStatus]};
+    if (from == identityFrom_ && !identityShown_.isNull() && Label16->text() == identityShown_)
+        return;
+    identityFrom_ = from;
+    identityShown_ = IdentityLines(st_).join('\n');
+    ShowText(Label16, identityShown_);
 }
 
 void frmGeneral::FillEditable() {

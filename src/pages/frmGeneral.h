@@ -111,6 +111,11 @@ private:
     void BuildLayout();
     void FillEditable();
     void PaintGauge(QProgressBar* bar, const QColor& colour);
+    void ShowIdentity();
+
+    // The registers the identity lines were last written from, and the text written.
+    std::array<int32_t, 3> identityFrom_{};
+    QString identityShown_;
 };
 
 }  // namespace sw

@@ -20,9 +20,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <vector>
 
+#include "pages/ShowIfChanged.h"
 #include "pages/frmDynamicMAC.h"
 #include "pages/frmGeneral.h"
 #include "pages/frmMIBCounters.h"
@@ -165,6 +167,9 @@ const Case kCases[] = {
      {"port5_0", "port5_1"}},
     {"OverviewStopped", Make<frmGeneral>, [](SwitchState& st) { st.SettingsImage[1] = 0x06; },
      "Label17", LabelText, "SWITCH STOPPED", false},
+    {"OverviewIdentity", Make<frmGeneral>, [](SwitchState& st) { st.SettingsImage[128] = 0x203; },
+     "Label16", [](QWidget* w) { return LabelText(w).section('\n', 0, 0); },
+     "Switch Management Version = v2.03", false},
     {"OverviewUnitName", Make<frmGeneral>, [](SwitchState& st) { st.UnitName = "BENCH"; }, "Text1",
      BoxText, "BENCH", true},
     {"MibCounter", Make<frmMIBCounters>, [](SwitchState& st) { st.MibCounters[3].Low[17] += 5; },
@@ -369,6 +374,27 @@ TEST(QuietMibCells, SelectableWithTheMouseWithoutATextDocumentAtRest) {
     EXPECT_EQ(cell->textInteractionFlags(), Qt::NoTextInteraction);
     EXPECT_FALSE(cell->hasSelectedText());
     EXPECT_TRUE(cell->findChildren<QTextDocument*>().empty());
+}
+
+// A lamp is coloured once per change of colour; a control made where a destroyed one lived is a
+// new control and gets its colour, whatever the old one showed.
+TEST(QuietBackground, SetOncePerChangeAndForgottenWithTheControl) {
+    test::EnsureQApplication();
+    const QColor red(255, 0, 0), green(0, 255, 0);
+    alignas(QLabel) unsigned char place[sizeof(QLabel)];
+    auto* lamp = new (place) QLabel;
+    EXPECT_TRUE(ShowBackground(lamp, red));
+    EXPECT_FALSE(ShowBackground(lamp, red));
+    EXPECT_TRUE(ShowBackground(lamp, green));
+    EXPECT_EQ(lamp->palette().color(QPalette::Window), green);
+    lamp->~QLabel();
+
+    auto* next = new (place) QLabel;  // the same address
+    EXPECT_TRUE(ShowBackground(next, green));
+    EXPECT_EQ(next->property("background").value<QColor>(), green);
+    EXPECT_EQ(next->palette().color(QPalette::Window), green);
+    EXPECT_TRUE(next->autoFillBackground());
+    next->~QLabel();
 }
 
 }  // namespace
