@@ -19,6 +19,7 @@
 
 #include "app/FrmCommSetting.h"
 #include "app/FrmPassword.h"
+#include "app/PaintPacer.h"
 #include "app/PortErrors.h"
 #include "files/SettingsFile.h"
 #include "link/Requests.h"
@@ -139,6 +140,7 @@ MainWindow::MainWindow(const AppServices& services, QWidget* parent)
                                                [this](const std::string& t) { ShowStatus(t); });
     LockControls(general);
     SharedVendorRegistry();  // vendor names, read in the background for the windows that show them
+    new PaintPacer(this, services_.clock, PaintPacer::ScreenFrame());
 }
 
 MainWindow::~MainWindow() = default;
