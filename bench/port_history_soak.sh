@@ -12,7 +12,9 @@
 # Goal: under 60 MB after an hour, and no growth over the last half of the run.
 #
 # Usage: bench/port_history_soak.sh [--minutes M] [--every S] [--period 5|15|60] [--out PNG]
-# BENCH_BUILD_DIR names the build folder (default build-bench).
+# BENCH_BUILD_DIR names the build folder (default build-bench); BENCH_BIN names a folder with
+# switchconfig and switchsim already built, to run those instead (the build folder may then be
+# rebuilt during a long run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -35,13 +37,18 @@ out=${out:-$root/$build/port-history.png}
 source scripts/deps.sh
 source scripts/harness.sh
 need_packages "${BUILD_PACKAGES[@]}" "${SCREEN_PACKAGES[@]}"
-build_release "$build" switchconfig switchsim
+if [ -n "${BENCH_BIN:-}" ]; then
+    bin=$(cd "$BENCH_BIN" && pwd)
+else
+    build_release "$build" switchconfig switchsim
+    bin=$root/$build/bin
+fi
 
 harness_begin port-history-soak
 printf 'CommPort =1\r\n' >"$tmp/settings.ini"
-start_sim "$root/$build/bin/switchsim" "$tmp" --pace --errors 2:8
+start_sim "$bin/switchsim" "$tmp" --pace --errors 2:8
 start_screen 1280x1024
-(cd "$tmp" && exec "$root/$build/bin/switchconfig") >"$tmp/app.log" 2>&1 &
+(cd "$tmp" && exec "$bin/switchconfig") >"$tmp/app.log" 2>&1 &
 app=$!
 pids+=($app)
 wait_polling || { echo "The program did not come online with the simulated switch."; exit 1; }
