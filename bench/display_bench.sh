@@ -14,7 +14,8 @@
 #   --rounds N   go through the seven pages N times (default 1); a table per round, then per
 #                page the median and the highest figure of the rounds
 #   --shots DIR  save a screenshot of each page there (default: none)
-# BENCH_BUILD_DIR names the build folder (default build-bench).
+# BENCH_BUILD_DIR names the build folder (default build-bench); BENCH_BIN names a folder with
+# switchconfig and switchsim already built, to measure those instead (two builds side by side).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -38,15 +39,20 @@ source scripts/deps.sh
 source scripts/harness.sh
 need_packages "${BUILD_PACKAGES[@]}" "${SCREEN_PACKAGES[@]}"
 build="${BENCH_BUILD_DIR:-build-bench}"
-build_release "$build" switchconfig switchsim
+if [ -n "${BENCH_BIN:-}" ]; then
+    bin=$(cd "$BENCH_BIN" && pwd)
+else
+    build_release "$build" switchconfig switchsim
+    bin=$root/$build/bin
+fi
 [ -n "$shots" ] && mkdir -p "$shots" && shots=$(cd "$shots" && pwd)
 
 harness_begin display-bench
 # The simulated switch at the wire rate, on port 1 of the program's folder.
 printf 'CommPort =1\r\n' >"$tmp/settings.ini"
-start_sim "$root/$build/bin/switchsim" "$tmp" --pace
+start_sim "$bin/switchsim" "$tmp" --pace
 start_screen 1280x800
-(cd "$tmp" && exec "$root/$build/bin/switchconfig") >"$tmp/app.log" 2>&1 &
+(cd "$tmp" && exec "$bin/switchconfig") >"$tmp/app.log" 2>&1 &
 app=$!
 pids+=($app)
 wait_polling || { echo "The program did not come online with the simulated switch."; exit 1; }
@@ -59,7 +65,7 @@ xdotool windowfocus --sync "$window"
 
 hz=$(getconf CLK_TCK)
 pages=("Overview" "802.1Q VLAN" "Rate Limit" "Mirroring" "MIB Counters" "Static MAC" "Dynamic MAC")
-echo "Release build, switchsim --pace, Xvfb 1280x800; ${seconds} s per page after ${settle} s on it;" \
+echo "$bin/switchconfig; switchsim --pace, Xvfb 1280x800; ${seconds} s per page after ${settle} s on it;" \
     "${rounds} round(s) through the pages"
 echo "$(nproc) cores; at start: $(uptime | sed 's/^ *//')"
 results=$tmp/results  # page number, % of a core, RSS MB

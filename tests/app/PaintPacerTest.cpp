@@ -46,7 +46,6 @@ void Settle() {
 class PaintPacerTest : public ::testing::Test {
 protected:
     PaintPacerTest() {
-        EnsureQApplication();
         auto* layout = new QVBoxLayout(&window);
         label = new QLabel("start");
         bar = new QProgressBar;
@@ -61,6 +60,16 @@ protected:
         clock.Advance(1s);
     }
 
+    // "one" painted at once, "two" held back within the same frame.
+    void HoldBack() {
+        label->setText("one");
+        Settle();
+        label->setText("two");
+        Settle();
+        ASSERT_TRUE(pacer.Holding());
+    }
+
+    const bool app = (EnsureQApplication(), true);  // before the window
     QWidget window;
     QLabel* label;
     QProgressBar* bar;
@@ -103,11 +112,7 @@ TEST_F(PaintPacerTest, AGaugePaintedAtOnceByItselfIsPacedToo) {
 
 TEST_F(PaintPacerTest, InputIsNeverKeptWaiting) {
     PaintLog log(label);
-    label->setText("one");
-    Settle();
-    label->setText("two");
-    Settle();
-    ASSERT_TRUE(pacer.Holding());
+    HoldBack();
 
     // A click paints what was held back, and what the click changes follows without waiting
     // for the frame (the clock does not move).
@@ -129,11 +134,7 @@ TEST_F(PaintPacerTest, InputIsNeverKeptWaiting) {
 
 TEST_F(PaintPacerTest, AHeldPaintComesWithoutAnyFurtherEvent) {
     PaintLog log(label);
-    label->setText("one");
-    Settle();
-    label->setText("two");
-    Settle();
-    ASSERT_TRUE(pacer.Holding());
+    HoldBack();
     clock.Advance(1s);  // the frame timer runs on real time; this is what it finds then
     QElapsedTimer waited;
     waited.start();

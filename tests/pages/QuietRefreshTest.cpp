@@ -306,15 +306,21 @@ void Drag(QWidget* w, QPointF from, QPointF to) {
     send(QEvent::MouseButtonRelease, to, Qt::NoButton);
 }
 
-// A counter cell draws its count itself; it must look exactly like the selectable label it
-// replaces, with and without part of the count selected.
-TEST(QuietMibCells, LookLikeSelectableLabels) {
-    test::EnsureQApplication();
+class QuietMibCells : public ::testing::Test {
+protected:
+    QuietMibCells() {
+        page.resize(1200, 800);
+        page.show();
+    }
+    const bool app = (test::EnsureQApplication(), true);  // before the page
     SwitchState st;
     test::FakeDialogs dialogs;
-    frmMIBCounters page(st, dialogs);
-    page.resize(1200, 800);
-    page.show();
+    frmMIBCounters page{st, dialogs};
+};
+
+// A counter cell draws its count itself; it must look exactly like the selectable label it
+// replaces, with and without part of the count selected.
+TEST_F(QuietMibCells, LookLikeSelectableLabels) {
     st.MibCounters[1].Low[3] = 4242;
     st.MibCounters[1].Low[4] = 77;
     page.Refresh();
@@ -341,13 +347,7 @@ TEST(QuietMibCells, LookLikeSelectableLabels) {
 // The counts change with every poll cycle: a cell keeps no text document of its own while the
 // pointer is away, yet its count can be selected with the mouse as on any selectable label, and
 // a selection stays when the pointer leaves.
-TEST(QuietMibCells, SelectableWithTheMouseWithoutATextDocumentAtRest) {
-    test::EnsureQApplication();
-    SwitchState st;
-    test::FakeDialogs dialogs;
-    frmMIBCounters page(st, dialogs);
-    page.resize(1200, 800);
-    page.show();
+TEST_F(QuietMibCells, SelectableWithTheMouseWithoutATextDocumentAtRest) {
     st.MibCounters[2].Low[5] = 123456;
     page.Refresh();
     QLabel* cell = page.port3MIB[5];
