@@ -11,8 +11,13 @@ void TrafficRing::Push(TrafficRecord record) {
     const size_t slot = (first_ + size_) % capacity_;
     if (slot < slots_.size())
         slots_[slot] = std::move(record);
-    else
+    else {
+        // Grows as a vector does, by doubling, but never past the ring's capacity: a full ring
+        // holds exactly that many slots, not the next power of two.
+        if (slots_.size() == slots_.capacity())
+            slots_.reserve(std::min(capacity_, std::max<size_t>(16, 2 * slots_.capacity())));
         slots_.push_back(std::move(record));
+    }
     ++size_;
 }
 

@@ -23,6 +23,8 @@ public:
 
     size_t Size() const { return size_; }
     size_t Capacity() const { return capacity_; }
+    // Slots held in memory: at most the capacity.
+    size_t SlotsHeld() const { return slots_.capacity(); }
     // Record `i`, 0 being the oldest kept.
     const TrafficRecord& At(size_t i) const;
 

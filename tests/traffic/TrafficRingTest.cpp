@@ -47,6 +47,19 @@ TEST(TrafficRingTest, KeepsTheNewestUpToItsCapacity) {
     EXPECT_EQ(TrafficRing().Capacity(), 10000u);
 }
 
+// The ring takes memory as it fills and, full, holds its capacity of slots and no more.
+TEST(TrafficRingTest, HoldsNoMoreSlotsThanItsCapacity) {
+    for (size_t capacity : {1u, 3u, 100u, 10000u}) {
+        TrafficRing ring(capacity);
+        ring.Push(Numbered(1));
+        EXPECT_LE(ring.SlotsHeld(), std::min<size_t>(capacity, 16)) << capacity;
+        for (size_t n = 0; n < capacity + 5; ++n) ring.Push(Numbered(static_cast<int>(n)));
+        EXPECT_EQ(ring.Size(), capacity);
+        EXPECT_EQ(ring.SlotsHeld(), capacity) << capacity;
+        EXPECT_EQ(ring.At(capacity - 1).message.bytes, std::to_string(capacity + 4));
+    }
+}
+
 TEST(TrafficModelTest, BatchesDropTheOldestRowsAndAppendTheNew) {
     EnsureQApplication();
     TrafficModel model(4);
