@@ -123,22 +123,27 @@ size_t VendorRegistry::AddCsv(std::string_view text) {
         if (last) continue;
         const std::string_view assignment = Trimmed(scan.Field(last));
         if (last) continue;
-        std::string name(Trimmed(scan.Field(last)));  // the field may be the scanner's scratch
+        // Kept before the scanner moves on: the field may be its scratch.
+        const std::string_view field = Trimmed(scan.Field(last));
+        const size_t start = text_.size();
+        text_.append(field);
         if (!last) scan.SkipRecord();
 
         const auto slot =
             std::find(kBits.begin(), kBits.end(), static_cast<int>(assignment.size() * 4));
-        if (slot == kBits.end() || name.empty()) continue;
         uint64_t prefix = 0;
-        bool ok = true;
+        bool ok = slot != kBits.end() && !field.empty();
         for (char c : assignment) {
             const int v = HexValue(c);
             ok = ok && v >= 0;
             prefix = prefix << 4 | static_cast<uint64_t>(v < 0 ? 0 : v);
         }
-        if (!ok) continue;
-        blocks_[slot - kBits.begin()].push_back({prefix, static_cast<uint32_t>(names_.size())});
-        names_.push_back(std::move(name));
+        if (!ok) {
+            text_.resize(start);
+            continue;
+        }
+        blocks_[slot - kBits.begin()].push_back({prefix, static_cast<uint32_t>(ends_.size())});
+        ends_.push_back(static_cast<uint32_t>(text_.size()));
         ++taken;
     }
     return taken;
@@ -151,7 +156,15 @@ void VendorRegistry::Finish() {
         list.erase(std::unique(list.begin(), list.end(),
                                [](const Block& a, const Block& b) { return a.prefix == b.prefix; }),
                    list.end());
+        list.shrink_to_fit();
     }
+    text_.shrink_to_fit();
+    ends_.shrink_to_fit();
+}
+
+std::string_view VendorRegistry::Name(uint32_t i) const {
+    const uint32_t start = i == 0 ? 0 : ends_[i - 1];
+    return std::string_view(text_).substr(start, ends_[i] - start);
 }
 
 std::string_view VendorRegistry::Lookup(uint64_t mac) const {
@@ -159,7 +172,7 @@ std::string_view VendorRegistry::Lookup(uint64_t mac) const {
         const uint64_t prefix = (mac & 0xFFFFFFFFFFFFull) >> (48 - kBits[i]);
         const auto& list = blocks_[i];
         const auto it = std::lower_bound(list.begin(), list.end(), Block{prefix, 0});
-        if (it != list.end() && it->prefix == prefix) return names_[it->name];
+        if (it != list.end() && it->prefix == prefix) return Name(it->name);
     }
     return {};
 }

@@ -37,13 +37,19 @@ public:
 private:
     struct Block {
         uint64_t prefix;  // the assignment's digits as a number
-        uint32_t name;    // index into names_
+        uint32_t name;    // index into ends_
         bool operator<(const Block& o) const { return prefix < o.prefix; }
     };
+    std::string_view Name(uint32_t i) const;
+
     // Blocks by prefix length, longest first: 36, 28 and 24 bits.
     static constexpr std::array<int, 3> kBits{36, 28, 24};
     std::array<std::vector<Block>, 3> blocks_;
-    std::vector<std::string> names_;
+    // The names one after the other in one text, and where each ends: the program holds the
+    // registry all the time, and a string of its own for each of the tens of thousands of names
+    // would take twice the memory.
+    std::string text_;
+    std::vector<uint32_t> ends_;
 };
 
 // The registry of the installed lists (kIeeeDataDir, or the folder named by the environment
