@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QStyleFactory>
 #include <cstring>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <iostream>
 #include <memory>
 
@@ -73,6 +76,15 @@ int main(int argc, char* argv[]) {
             tracePath = argv[++i];
         }
     }
+    // The program draws with the raster engine only and runs for hours: the X11 platform need not
+    // load the OpenGL libraries, and its few threads allocate little, so one allocator arena for
+    // all of them keeps memory that one thread freed for the others (the user's own setting of
+    // either wins).
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+#ifdef __GLIBC__
+    if (!qEnvironmentVariableIsSet("MALLOC_ARENA_MAX")) mallopt(M_ARENA_MAX, 1);
+#endif
     QApplication app(argc, argv);
     QApplication::setApplicationName("switchconfig");
     QApplication::setStyle(QStyleFactory::create("Fusion"));
