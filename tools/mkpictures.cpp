@@ -178,8 +178,9 @@ public:
     bool Tools() {
         for (QAction* item : window_.tools->actions()) {
             if (item->isSeparator() || item->menu()) continue;
-            const auto prepare = Preparations().find(item->objectName());
-            const bool prepared = prepare != Preparations().end();
+            const auto preparations = Preparations();
+            const auto prepare = preparations.find(item->objectName());
+            const bool prepared = prepare != preparations.end();
             if (prepared && prepare->second.before && !prepare->second.before())
                 return Fail(QString("cannot prepare \"%1\"").arg(Words(item)));
             const QWidgetList before = VisibleWindows();
@@ -226,8 +227,8 @@ private:
         std::function<bool()> before;
         std::function<bool(QWidget*)> ready;
     };
-    const std::map<QString, Preparation>& Preparations() {
-        static const std::map<QString, Preparation> table = {
+    std::map<QString, Preparation> Preparations() {
+        return {
             {"communicationTraffic",
              {{},
               [this](QWidget* w) {
@@ -265,7 +266,6 @@ private:
                          RunUntil([compare] { return compare->Compared(); }, 5000);
               }}},
         };
-        return table;
     }
 
     // The switch's settings saved to a file, with port 5 added to VLAN table entry 2 and
