@@ -1,8 +1,10 @@
 #include "model/SettingsDiff.h"
 
 #include <algorithm>
+#include <charconv>
 #include <memory>
-#include <regex>
+#include <optional>
+#include <string_view>
 
 #include "model/Fields.h"
 #include "model/Image.h"
@@ -44,11 +46,32 @@ Fields AllFields(const SwitchState& image) {
     return out;
 }
 
+// A name that begins "<kind><infix><number> ", taken apart.
+struct NumberedName {
+    std::string kind;
+    std::string number;
+    std::string rest;  // from the space after the number
+};
+std::optional<NumberedName> SplitNumbered(const std::string& name,
+                                          std::initializer_list<std::string_view> kinds,
+                                          std::string_view infix) {
+    for (const std::string_view kind : kinds) {
+        const std::string head = std::string(kind) + std::string(infix);
+        if (name.compare(0, head.size(), head) != 0) continue;
+        size_t end = head.size();
+        while (end < name.size() && name[end] >= '0' && name[end] <= '9') ++end;
+        if (end == head.size() || end == name.size() || name[end] != ' ') continue;
+        return NumberedName{std::string(kind), name.substr(head.size(), end - head.size()),
+                            name.substr(end)};
+    }
+    return std::nullopt;
+}
+
 // A table entry's settings are named after the entry as the report groups them: "VLAN entry 2
 // members" becomes "VLAN 2 members", "Static MAC entry 4 address" "Static MAC 4 address".
 std::string Renamed(const std::string& name) {
-    static const std::regex entry("^(VLAN|Static MAC) entry ([0-9]+) ");
-    return std::regex_replace(name, entry, "$1 $2 ", std::regex_constants::format_first_only);
+    const auto n = SplitNumbered(name, {"VLAN", "Static MAC"}, " entry ");
+    return n ? n->kind + " " + n->number + n->rest : name;
 }
 
 // The group of a (renamed) setting and its place in the report.
@@ -57,15 +80,13 @@ struct Place {
     int order;
 };
 Place GroupOf(const std::string& name) {
-    static const std::regex numbered("^(Port|VLAN|Static MAC) ([0-9]+) ");
-    std::smatch m;
-    if (std::regex_search(name, m, numbered)) {
-        const int n = std::stoi(m[2]);
-        const std::string kind = m[1];
-        const int base = kind == "Port"   ? kPortOrder
-                         : kind == "VLAN" ? kVlanOrder
-                                          : kStaticMacOrder;
-        return {kind + " " + m[2].str(), base + n};
+    if (const auto n = SplitNumbered(name, {"Port", "VLAN", "Static MAC"}, " ")) {
+        int number = 0;
+        std::from_chars(n->number.data(), n->number.data() + n->number.size(), number);
+        const int base = n->kind == "Port"   ? kPortOrder
+                         : n->kind == "VLAN" ? kVlanOrder
+                                             : kStaticMacOrder;
+        return {n->kind + " " + n->number, base + number};
     }
     if (name == "Unit name") return {"Unit name", kUnitNameOrder};
     return {"General", kGeneralOrder};
