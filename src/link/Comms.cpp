@@ -23,12 +23,10 @@ frmComms::frmComms(SwitchState& st, SerialPort& port, Clock& clock, LinkHost& ho
     timer2_.setInterval(1);
     timer2_.setTimerType(Qt::PreciseTimer);
     timer3_.setInterval(1000);
-    gapTimer_.setSingleShot(true);
-    gapTimer_.setTimerType(Qt::PreciseTimer);
     connect(&timer1_, &QTimer::timeout, this, &frmComms::Timer1_Timer);
     connect(&timer2_, &QTimer::timeout, this, &frmComms::Timer2_Timer);
     connect(&timer3_, &QTimer::timeout, this, &frmComms::Timer3_Timer);
-    connect(&gapTimer_, &QTimer::timeout, this, &frmComms::GapTimer_Timer);
+    connect(&gapTimer_, &OneShotTimer::timeout, this, &frmComms::GapTimer_Timer);
     port_.SetReceiveHandler([this] { MSComm1_OnComm(); });
 }
 
@@ -61,7 +59,9 @@ bool frmComms::Timer1Enabled() const { return timer1_.isActive(); }
 
 bool frmComms::Timer2Running() const { return timer2_.isActive(); }
 
-bool frmComms::GapTimerRunning() const { return gapTimer_.isActive(); }
+bool frmComms::GapTimerRunning() const { return gapTimer_.IsActive(); }
+
+std::chrono::nanoseconds frmComms::GapTimerInterval() const { return gapTimer_.Interval(); }
 
 bool frmComms::InDownload() const { return IsDownloadStep(st_.CommsStep); }
 
@@ -157,10 +157,10 @@ void frmComms::GapTimer_Timer() {
     const auto now = clock_.Steady();
     const auto silentFrom = lastRxAt_ + kInterFrameGap;
     if (now < silentFrom) {
-        gapTimer_.start(std::chrono::ceil<std::chrono::milliseconds>(silentFrom - now));
+        gapTimer_.Start(silentFrom - now);
         return;
     }
-    gapTimer_.stop();
+    gapTimer_.Stop();
     std::string message;
     message.swap(pendingTx_);
     if (!port_.IsOpen()) return;  // dropped, as a message built while the port is closed

@@ -12,6 +12,7 @@
 
 #include "link/LinkHost.h"
 #include "link/LinkMessage.h"
+#include "link/OneShotTimer.h"
 #include "link/Protocol.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
@@ -58,8 +59,10 @@ public:
     bool Timer1Enabled() const;
     // The 1 ms end-of-reply tick: running only while received bytes wait for their end.
     bool Timer2Running() const;
-    // The single-shot timer of a message that waits for the inter-frame silence.
+    // The single-shot timer of a message that waits for the inter-frame silence, and the wait
+    // it was last set for (to the microsecond: the silence is not rounded to whole milliseconds).
     bool GapTimerRunning() const;
+    std::chrono::nanoseconds GapTimerInterval() const;
 
     SerialPort& Port() { return port_; }
 
@@ -115,9 +118,11 @@ private:
     SerialPort& port_;
     Clock& clock_;
     LinkHost& host_;
-    QTimer timer1_, timer2_, timer3_, gapTimer_;
+    QTimer timer1_, timer2_, timer3_;
+    OneShotTimer gapTimer_;
     std::string pendingTx_;  // the message waiting for the inter-frame silence
     int requestStep_ = 0;    // the step of the last message sent
+    // When the last bytes were received: taken as they are handed over, before anything else.
     std::chrono::steady_clock::time_point lastRxAt_ = std::chrono::steady_clock::time_point::min();
     // A block's answer cannot begin before the block has crossed the line: bytes that come
     // sooner (or while no block is out) trail the previous answer.

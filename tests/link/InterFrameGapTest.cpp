@@ -77,11 +77,13 @@ TEST_P(GapEveryMessageTest, NothingLeavesSoonerThanTheGapAfterTheLastByteReceive
     const std::string expected = Arrange();
     ASSERT_TRUE(port.written.empty());
     EXPECT_TRUE(comms->GapTimerRunning());
+    EXPECT_EQ(comms->GapTimerInterval(), frmComms::kInterFrameGap) << "the whole gap, not rounded";
 
     clock.Advance(frmComms::kInterFrameGap - microseconds(1));
     comms->GapTimer_Timer();
     EXPECT_TRUE(port.written.empty());
     EXPECT_TRUE(comms->GapTimerRunning()) << "set again for the rest of the gap";
+    EXPECT_EQ(comms->GapTimerInterval(), microseconds(1));
 
     clock.Advance(microseconds(1));
     comms->GapTimer_Timer();
@@ -110,6 +112,19 @@ TEST_F(GapTest, BytesArrivingDuringTheWaitStartTheSilenceAgain) {
     comms->GapTimer_Timer();
     EXPECT_TRUE(port.written.empty());
     clock.Advance(microseconds(1));
+    comms->GapTimer_Timer();
+    EXPECT_EQ(port.written.size(), 1u);
+}
+
+// A message put on its way part of the way into the silence waits for exactly the rest of it, to
+// the microsecond (a timer of whole milliseconds would wait 1 or 2 ms instead of 0.75).
+TEST_F(GapTest, TimerIsSetForTheRestOfTheSilenceToTheMicrosecond) {
+    port.Feed(StepZeroReply());
+    clock.Advance(milliseconds(1));
+    comms->GapTimer_Timer();
+    ASSERT_TRUE(port.written.empty());
+    EXPECT_EQ(comms->GapTimerInterval(), microseconds(750));
+    clock.Advance(microseconds(750));
     comms->GapTimer_Timer();
     EXPECT_EQ(port.written.size(), 1u);
 }
