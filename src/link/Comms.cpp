@@ -154,6 +154,12 @@ void frmComms::Transmit(std::string message) {
 
 void frmComms::GapTimer_Timer() {
     if (pendingTx_.empty()) return;
+    if (port_.InputWaiting()) {
+        // Bytes came in that the event loop has not handed over yet: they arrived before now,
+        // so a whole silence from now is enough, and by then they have been taken.
+        gapTimer_.Start(kInterFrameGap);
+        return;
+    }
     const auto now = clock_.Steady();
     const auto silentFrom = lastRxAt_ + kInterFrameGap;
     if (now < silentFrom) {

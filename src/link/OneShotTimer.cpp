@@ -1,5 +1,6 @@
 #include "link/OneShotTimer.h"
 
+#include <QAbstractEventDispatcher>
 #include <QSocketNotifier>
 #include <cstdint>
 
@@ -16,12 +17,20 @@ OneShotTimer::OneShotTimer(QObject* parent) : QObject(parent) {
     fallback_.setSingleShot(true);
     fallback_.setTimerType(Qt::PreciseTimer);
     connect(&fallback_, &QTimer::timeout, this, &OneShotTimer::Expired);
+}
+
+// Made at the first start, when the thread has its event loop (a timer may be made before the
+// application object).
+void OneShotTimer::OpenKernelTimer() {
 #ifdef Q_OS_LINUX
+    if (fd_ >= 0 || kernelTimerFailed_ || !QAbstractEventDispatcher::instance(thread())) return;
     fd_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-    if (fd_ >= 0) {
-        notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
-        connect(notifier_, &QSocketNotifier::activated, this, &OneShotTimer::Expired);
+    if (fd_ < 0) {
+        kernelTimerFailed_ = true;
+        return;
     }
+    notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &OneShotTimer::Expired);
 #endif
 }
 
@@ -41,6 +50,8 @@ void OneShotTimer::Start(std::chrono::nanoseconds delay) {
     using namespace std::chrono;
     interval_ = delay;
     active_ = true;
+    fallback_.stop();
+    OpenKernelTimer();
 #ifdef Q_OS_LINUX
     if (fd_ >= 0) {
         // A zero value would disarm the timer: the shortest wait is one nanosecond.
@@ -51,13 +62,17 @@ void OneShotTimer::Start(std::chrono::nanoseconds delay) {
         if (timerfd_settime(fd_, 0, &spec, nullptr) == 0) return;
         // The kernel refused (it does not for a valid descriptor): the millisecond timer serves.
         CloseKernelTimer();
+        kernelTimerFailed_ = true;
     }
 #endif
     fallback_.start(delay > nanoseconds(0) ? ceil<milliseconds>(delay) : milliseconds(0));
 }
 
 void OneShotTimer::Stop() {
+    // Not active: no shot is set, and none has expired unseen.
+    if (!active_) return;
     active_ = false;
+    fallback_.stop();
 #ifdef Q_OS_LINUX
     if (fd_ >= 0) {
         const itimerspec off{};
@@ -65,15 +80,13 @@ void OneShotTimer::Stop() {
         std::uint64_t expirations = 0;
         // An expiry already counted would wake the event loop once more for nothing.
         while (::read(fd_, &expirations, sizeof expirations) < 0 && errno == EINTR) {}
-        return;
     }
 #endif
-    fallback_.stop();
 }
 
 void OneShotTimer::Expired() {
 #ifdef Q_OS_LINUX
-    if (fd_ >= 0) {
+    if (fd_ >= 0 && sender() == notifier_) {
         std::uint64_t expirations = 0;
         ssize_t got;
         do {

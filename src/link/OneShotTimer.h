@@ -26,7 +26,8 @@ public:
     bool IsActive() const { return active_; }
     // The delay of the last Start.
     std::chrono::nanoseconds Interval() const { return interval_; }
-    // Whether the sub-millisecond kernel timer is in use (false: the millisecond fallback).
+    // Whether the sub-millisecond kernel timer is in use (false: the millisecond fallback, or
+    // not started yet).
     bool IsPrecise() const { return fd_ >= 0; }
 
 signals:
@@ -34,9 +35,11 @@ signals:
 
 private:
     void Expired();
+    void OpenKernelTimer();
     void CloseKernelTimer();
 
     int fd_ = -1;
+    bool kernelTimerFailed_ = false;
     QSocketNotifier* notifier_ = nullptr;
     QTimer fallback_;
     bool active_ = false;

@@ -2,6 +2,10 @@
 
 #include <QFileInfo>
 
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#endif
+
 namespace sw {
 
 std::string SerialPortPath(int number, const std::string& folder) {
@@ -191,6 +195,17 @@ std::string QtSerialPort::TakeInput() {
     if (!serial_.isOpen()) return {};
     const QByteArray data = serial_.readAll();
     return std::string(data.constData(), static_cast<size_t>(data.size()));
+}
+
+bool QtSerialPort::InputWaiting() const {
+    if (!serial_.isOpen()) return false;
+    if (serial_.bytesAvailable() > 0) return true;
+#ifdef Q_OS_UNIX
+    pollfd device{static_cast<int>(serial_.handle()), POLLIN, 0};
+    return ::poll(&device, 1, 0) > 0 && (device.revents & POLLIN);
+#else
+    return false;
+#endif
 }
 
 void QtSerialPort::SetReceiveHandler(std::function<void()> handler) {

@@ -49,6 +49,7 @@ public:
     void Write(const std::string& bytes) override;
     std::string TakeInput() override;
     void SetReceiveHandler(std::function<void()> handler) override;
+    bool InputWaiting() const override;
 
     // Opens `path` instead of the device of the port number (empty: back to the number).
     void SetDevicePath(std::string path) { fixedPath_ = std::move(path); }

@@ -36,6 +36,9 @@ public:
     virtual std::string TakeInput() = 0;
     // Called whenever bytes have arrived.
     virtual void SetReceiveHandler(std::function<void()> handler) = 0;
+    // Bytes have reached the port that the receive handler has not been called for yet (the
+    // event loop may see a timer before them).
+    virtual bool InputWaiting() const { return false; }
 };
 
 }  // namespace sw

@@ -129,6 +129,27 @@ TEST_F(GapTest, TimerIsSetForTheRestOfTheSilenceToTheMicrosecond) {
     EXPECT_EQ(port.written.size(), 1u);
 }
 
+// The event loop may see the gap timer before bytes that have already come in: they restart the
+// silence all the same.
+TEST_F(GapTest, BytesAtThePortNotYetHandedOverRestartTheSilence) {
+    port.Feed(StepZeroReply());
+    clock.Advance(frmComms::kInterFrameGap);
+    port.unseen = std::string(1, '\0');
+    comms->GapTimer_Timer();
+    EXPECT_TRUE(port.written.empty());
+    EXPECT_TRUE(comms->GapTimerRunning());
+    EXPECT_EQ(comms->GapTimerInterval(), frmComms::kInterFrameGap);
+
+    clock.Advance(microseconds(10));
+    port.ReportUnseen();
+    clock.Advance(frmComms::kInterFrameGap - microseconds(1));
+    comms->GapTimer_Timer();
+    EXPECT_TRUE(port.written.empty());
+    clock.Advance(microseconds(1));
+    comms->GapTimer_Timer();
+    EXPECT_EQ(port.written.size(), 1u);
+}
+
 TEST_F(GapTest, MessageLongAfterTheLastByteGoesAtOnce) {
     port.Feed("\x07");
     TickTimer2(frmComms::kEndTicks);

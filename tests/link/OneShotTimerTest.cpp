@@ -29,12 +29,13 @@ protected:
         while (wait.elapsed() < span.count())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     }
-    OneShotTimer timer;
+    OneShotTimer timer;  // made before the application object, as a timer may be
     std::vector<Tick> fired;
 };
 
 TEST_F(OneShotTimerTest, UsesTheKernelTimerOnLinux) {
 #ifdef Q_OS_LINUX
+    timer.Start(microseconds(100));
     EXPECT_TRUE(timer.IsPrecise());
 #else
     GTEST_SKIP() << "the millisecond timer serves here";

@@ -13,6 +13,7 @@ class FakeSerialPort : public SerialPort {
 public:
     std::vector<std::string> written;
     std::string pending;
+    std::string unseen;  // arrived at the port, not yet reported to the receive handler
     std::string settings = "115200,N,8,1";
     int port = 0;
     bool open = false;
@@ -56,11 +57,18 @@ public:
         return s;
     }
     void SetReceiveHandler(std::function<void()> h) override { onReceive = std::move(h); }
+    bool InputWaiting() const override { return !unseen.empty(); }
 
     // Test side: bytes arrive from the line.
     void Feed(const std::string& bytes) {
         pending += bytes;
         if (onReceive) onReceive();
+    }
+    // Test side: the bytes that arrived unseen are reported.
+    void ReportUnseen() {
+        std::string bytes;
+        bytes.swap(unseen);
+        Feed(bytes);
     }
     std::string LastWritten() const { return written.empty() ? std::string() : written.back(); }
 };

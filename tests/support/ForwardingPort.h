@@ -26,6 +26,7 @@ public:
     void SetReceiveHandler(std::function<void()> h) override {
         inner_.SetReceiveHandler(std::move(h));
     }
+    bool InputWaiting() const override { return inner_.InputWaiting(); }
 
 protected:
     SerialPort& inner_;
