@@ -172,7 +172,7 @@ void frmComms::GapTimer_Timer() {
     if (!port_.IsOpen()) return;  // dropped, as a message built while the port is closed
     Report(true, message, LinkVerdict::Request);
     port_.Write(message);
-    if (st_.CommsStep == step::kSendBlocks) BlockWritten(message.size());
+    if (st_.CommsStep == step::kSendBlocks) BlockWritten(message.size(), now);
 }
 
 void frmComms::Reopen() {

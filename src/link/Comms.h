@@ -111,7 +111,9 @@ private:
     bool DownloadAnswerExpected() const;
     void DecodeDownloadAnswer(const std::string& message);
     void TakeBlockAnswer(const std::string& input);
-    void BlockWritten(size_t bytes);
+    // A block of `bytes` began to leave at `sentAt` (taken before the write: a write that
+    // returns late must not make the loader's answer look too early).
+    void BlockWritten(size_t bytes, std::chrono::steady_clock::time_point sentAt);
     void EndDownload(bool completed, const std::string& reason, const std::string& status);
 
     SwitchState& st_;

@@ -84,8 +84,8 @@ void frmComms::TakeBlockAnswer(const std::string& input) {
     if (input.size() > 1) Report(false, input.substr(1), LinkVerdict::Unexpected);
 }
 
-void frmComms::BlockWritten(size_t bytes) {
-    blockAnswerFrom_ = clock_.Steady() + LoaderWireTime(bytes);
+void frmComms::BlockWritten(size_t bytes, std::chrono::steady_clock::time_point sentAt) {
+    blockAnswerFrom_ = sentAt + LoaderWireTime(bytes);
 }
 
 void frmComms::DecodeDownloadAnswer(const std::string& message) {

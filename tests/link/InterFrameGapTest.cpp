@@ -150,6 +150,22 @@ TEST_F(GapTest, BytesAtThePortNotYetHandedOverRestartTheSilence) {
     EXPECT_EQ(port.written.size(), 1u);
 }
 
+// A block's answer may come as soon as the block has crossed the line, counted from when the
+// write began: a write that returns late (a busy machine) must not make the answer look early.
+TEST_F(GapTest, BlockAnswerCountsFromWhenTheBlockBeganToLeave) {
+    MarkBlocks({4, 9});
+    WakeUpAnswered();
+    port.onWrite = [this] { clock.Advance(milliseconds(5)); };
+    PassGap();  // block 4 goes; the write returns 5 ms later
+    port.onWrite = nullptr;
+    ASSERT_EQ(port.written.size(), 1u);
+    clock.Advance(milliseconds(7));  // 12 ms after the write began: 69 bytes at 57600 baud passed
+    port.Feed("K");
+    PassGap();
+    ASSERT_EQ(port.written.size(), 2u);
+    EXPECT_EQ(Hex(port.written[1]), Hex(Row(9)));
+}
+
 TEST_F(GapTest, MessageLongAfterTheLastByteGoesAtOnce) {
     port.Feed("\x07");
     TickTimer2(frmComms::kEndTicks);

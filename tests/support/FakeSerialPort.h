@@ -50,7 +50,11 @@ public:
         open = false;
     }
     bool IsOpen() const override { return open; }
-    void Write(const std::string& bytes) override { written.push_back(bytes); }
+    std::function<void()> onWrite;  // runs while a message is being written
+    void Write(const std::string& bytes) override {
+        if (onWrite) onWrite();
+        written.push_back(bytes);
+    }
     std::string TakeInput() override {
         std::string s;
         s.swap(pending);
