@@ -4,9 +4,10 @@
 // The input first sets up the link's state (step, requested step, a queued request that may
 // hold values no register can take, the dynamic MAC table position and count, counters close to
 // their freeze, download progress, port state), then is a script of events: bytes arriving
-// (raw, or with a correct CRC appended so that decoding is reached), 1 ms / 100 ms / 1 s timer
-// ticks, messages handed straight to check_crc and decode_packet, the port going away or failing
-// to reopen, the clock moving on.
+// (raw, or with a correct CRC appended so that decoding is reached; at once, or first unseen by
+// the event loop), 1 ms / 100 ms / 1 s timer ticks, the inter-frame silence passing (or not
+// quite) and the gap timer putting the waiting message on the line, messages handed straight to
+// check_crc and decode_packet, the port going away or failing to reopen, the clock moving on.
 //
 // After every event it checks what must always hold: the step stays one of the link's steps,
 // every byte string written to the port is a message the link can legitimately send (a poll
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -150,9 +152,13 @@ public:
     void Run() {
         int events = 0;
         while (in_.remaining_bytes() > 0 && events++ < 200) {
+            const int step = st_->CommsStep;
             Event();
             CheckAlways();
+            // The counters change only with a decoded reply, which moves the step on.
+            if (st_->CommsStep != step) CheckTables();
         }
+        CheckTables();
         CheckAtEnd();
     }
 
@@ -277,13 +283,18 @@ private:
     }
 
     void Feed(const std::string& bytes) {
-        if (port_.open) port_.Feed(bytes);  // a closed port delivers nothing
+        if (!port_.open) return;  // a closed port delivers nothing
+        if (!bytes.empty()) lastReceivedAt_ = clock_.now;
+        port_.Feed(bytes);
     }
 
     void Event() {
-        switch (in_.ConsumeIntegralInRange(0, 11)) {
+        switch (in_.ConsumeIntegralInRange(0, 12)) {
             case 0:
-                Feed(Bytes());
+                if (in_.ConsumeIntegralInRange(0, 3) == 0 && port_.open)
+                    port_.unseen += Bytes();  // at the port, not yet reported
+                else
+                    Feed(Bytes());
                 break;
             case 1: {  // a good reply, maybe split into bursts with short gaps
                 const std::string reply = ShapedReply();
@@ -338,6 +349,24 @@ private:
             case 10:
                 host_.commSettingVisible = !host_.commSettingVisible;
                 break;
+            case 11: {  // some of the silence passes and the gap timer fires
+                clock_.Advance(std::chrono::microseconds(in_.ConsumeIntegralInRange(0, 3000)));
+                if (!port_.unseen.empty() && in_.ConsumeBool()) {
+                    lastReceivedAt_ = clock_.now;
+                    port_.ReportUnseen();
+                }
+                const bool waited = comms_->GapTimerRunning();
+                const auto before = port_.written.size();
+                comms_->GapTimer_Timer();
+                FUZZ_CHECK(port_.written.size() == before || !port_.InputWaiting(),
+                           "a message left while bytes waited at the port");
+                if (waited && comms_->GapTimerRunning())
+                    FUZZ_CHECK(comms_->GapTimerInterval() <= frmComms::kInterFrameGap &&
+                                   comms_->GapTimerInterval() > std::chrono::nanoseconds(0),
+                               "gap timer set for %lld ns",
+                               static_cast<long long>(comms_->GapTimerInterval().count()));
+                break;
+            }
             default: {  // a shaped reply with one byte damaged
                 std::string m = ShapedReply();
                 if (!m.empty())
@@ -350,6 +379,12 @@ private:
     }
 
     void CheckWritten() {
+        if (checked_ < port_.written.size() && lastReceivedAt_)
+            FUZZ_CHECK(clock_.now - *lastReceivedAt_ >= frmComms::kInterFrameGap,
+                       "a message left %lld us after the last byte received",
+                       static_cast<long long>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                  clock_.now - *lastReceivedAt_)
+                                                  .count()));
         for (; checked_ < port_.written.size(); ++checked_) CheckMessage(port_.written[checked_]);
     }
 
@@ -424,6 +459,18 @@ private:
                    st.DownloadBlock);
         FUZZ_CHECK(port_.settings == kNormalLine || port_.settings == kLoaderLine,
                    "line settings %s", port_.settings.c_str());
+        // The loads change with every once-a-second tick.
+        for (int p = 0; p < 5; ++p)
+            for (int s = 0; s < 6; ++s) {
+                FUZZ_CHECK(st.PortTraffic[p].TxLoad[s] >= 0 && st.PortTraffic[p].TxLoad[s] <= 100,
+                           "TxLoad %d", st.PortTraffic[p].TxLoad[s]);
+                FUZZ_CHECK(st.PortTraffic[p].RxLoad[s] >= 0 && st.PortTraffic[p].RxLoad[s] <= 100,
+                           "RxLoad %d", st.PortTraffic[p].RxLoad[s]);
+            }
+    }
+
+    void CheckTables() {
+        const SwitchState& st = *st_;
         for (int p = 0; p < 5; ++p) {
             for (int k = 0; k < 32; ++k) {
                 const double h = st.MibCounters[p].High[k], l = st.MibCounters[p].Low[k];
@@ -432,12 +479,6 @@ private:
             }
             FUZZ_CHECK(st.MibCounters[p].High[32] == 0 && st.MibCounters[p].Low[32] == 0,
                        "counter 32 written");
-            for (int s = 0; s < 6; ++s) {
-                FUZZ_CHECK(st.PortTraffic[p].TxLoad[s] >= 0 && st.PortTraffic[p].TxLoad[s] <= 100,
-                           "TxLoad %d", st.PortTraffic[p].TxLoad[s]);
-                FUZZ_CHECK(st.PortTraffic[p].RxLoad[s] >= 0 && st.PortTraffic[p].RxLoad[s] <= 100,
-                           "RxLoad %d", st.PortTraffic[p].RxLoad[s]);
-            }
         }
         for (int i = 0; i < 10; ++i) {
             const double h = st.MibTotals[i].High, l = st.MibTotals[i].Low;
@@ -476,6 +517,7 @@ private:
     decltype(SwitchState::BlockMap) blockMap_{};
     std::vector<int> changedBlocks_;
     size_t checked_ = 0;
+    std::optional<std::chrono::system_clock::time_point> lastReceivedAt_;
 };
 
 // CRC tables for building the expected poll messages (kept apart from the state under test).

@@ -1,6 +1,7 @@
-// Settings files: any bytes as a CSV file, through CSVParse and SendSettingsFile.
+// Settings files: any bytes as a CSV file, through CSVParse and the settings file reader.
 //
-// The first input byte chooses how the rest is used:
+// The first input byte chooses how the rest is used (modulo 3), and whether it goes through a
+// real file (one input in eight) or straight to the reader as text (the same line splitting):
 //   0: the CSV reader alone, with a separator taken from the input, on the rest as a file;
 //   1: the rest is a settings file opened with "Open and Send" or "Open and Save";
 //   2: a settings file written from a state image taken from the input, then damaged in one
@@ -43,17 +44,19 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
-void CheckReader(FuzzedDataProvider& in) {
+void CheckReader(FuzzedDataProvider& in, bool viaFile) {
     const std::string separator = in.ConsumeRandomLengthString(4);
     const std::string text = in.ConsumeRemainingBytesAsString();
-    const std::string path = fuzz::WriteScratch("reader.csv", text);
 
     CSVParse csv;
     csv.FieldSeperator(separator);
     const std::string sep = csv.FieldSeperator();
     FUZZ_CHECK(sep.empty() || (sep.front() != ' ' && sep.back() != ' '),
                "separator kept its blanks");
-    csv.FileName(path);
+    if (viaFile)
+        csv.FileName(fuzz::WriteScratch("reader.csv", text));
+    else
+        csv.Text(text);
     FUZZ_CHECK(csv.Status(), "an existing file did not open: %s", csv.GetErrorMessage().c_str());
     FUZZ_CHECK(csv.GetErrorMessage().empty(), "error text after a good open");
 
@@ -113,8 +116,7 @@ bool SameRows(const decltype(SwitchState::RequestTable)& a,
 
 // Opens `text` as a settings file and checks the outcome; returns it.
 SettingsFileResult OpenAndCheck(FuzzedDataProvider& in, const std::string& text, int mode,
-                                SwitchState& st) {
-    const std::string path = fuzz::WriteScratch("settings.csv", text);
+                                SwitchState& st, bool viaFile) {
     PriorRequest(in, st);
     struct Request {
         decltype(SwitchState::RequestTable) table;
@@ -125,9 +127,15 @@ SettingsFileResult OpenAndCheck(FuzzedDataProvider& in, const std::string& text,
                          st.RequestFileName};
 
     std::vector<std::string> statuses;
-    FileChoice file{true, path, "settings.csv"};
-    const SettingsFileResult result =
-        SendSettingsFile(st, mode, file, [&](const std::string& s) { statuses.push_back(s); });
+    const StatusFn status = [&](const std::string& s) { statuses.push_back(s); };
+    SettingsFileResult result;
+    if (viaFile) {
+        const FileChoice file{true, fuzz::WriteScratch("settings.csv", text), "settings.csv"};
+        result = SendSettingsFile(st, mode, file, status);
+    } else {
+        const FileChoice file{true, "settings.csv", "settings.csv"};
+        result = TakeSettingsFile(st, mode, ReadSettingsText(text), file, status);
+    }
 
     if (result != SettingsFileResult::Queued) {
         FUZZ_CHECK(SameRows(st.RequestTable, before.table) && st.RequestCount == before.count &&
@@ -164,7 +172,7 @@ int32_t ImageValue(FuzzedDataProvider& in, bool inRange) {
     return in.ConsumeIntegralInRange(0, 65535);
 }
 
-void RoundTrip(FuzzedDataProvider& in) {
+void RoundTrip(FuzzedDataProvider& in, bool viaFile) {
     SwitchState* st = &fuzz::State();
     fuzz::ResetState(*st);
     const bool allInRange = in.ConsumeBool();
@@ -193,7 +201,7 @@ void RoundTrip(FuzzedDataProvider& in) {
         fits = fits && st->StaticMacImage[i] >= 0 && st->StaticMacImage[i] <= 65535;
     for (int i = 0; i < 32; ++i) fits = fits && st->VlanImage[i] >= 0 && st->VlanImage[i] <= 65535;
 
-    const SettingsFileResult result = OpenAndCheck(in, text, mode, *st);
+    const SettingsFileResult result = OpenAndCheck(in, text, mode, *st, viaFile);
     if (damage == 0 && !fits)
         FUZZ_CHECK(result == SettingsFileResult::HasErrors, "a value no register holds was taken");
     if (damage == 0 && fits) {
@@ -231,17 +239,18 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const int mode = data[0] % 3;
+    const bool viaFile = data[0] / 3 % 8 == 7;
     FuzzedDataProvider in(data + 1, size - 1);
     if (mode == 0) {
-        CheckReader(in);
+        CheckReader(in, viaFile);
     } else if (mode == 1) {
         const int openMode = in.ConsumeIntegralInRange(1, 2);
         SwitchState* st = &fuzz::State();
         fuzz::ResetState(*st);
         const std::string text = in.ConsumeRandomLengthString(in.remaining_bytes());
-        OpenAndCheck(in, text, openMode, *st);
+        OpenAndCheck(in, text, openMode, *st, viaFile);
     } else {
-        RoundTrip(in);
+        RoundTrip(in, viaFile);
     }
     return 0;
 }

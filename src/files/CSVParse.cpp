@@ -23,6 +23,32 @@ CSVParse::~CSVParse() { Close(); }
 void CSVParse::Close() {
     if (reader_) std::fclose(reader_);  // a failure to close changes nothing for the reader
     reader_ = nullptr;
+    open_ = false;
+    readFailed_ = false;
+    unread_.clear();
+    next_ = 0;
+}
+
+void CSVParse::Text(std::string text) {
+    Close();
+    errorMessage_.clear();
+    unread_ = std::move(text);
+    open_ = true;
+    status_ = true;
+}
+
+bool CSVParse::ReadMore() {
+    if (!reader_ || readFailed_) return false;
+    char piece[4096];
+    const size_t n = std::fread(piece, 1, sizeof piece, reader_);
+    if (n == 0) {
+        readFailed_ = std::ferror(reader_) != 0;
+        return false;
+    }
+    unread_.erase(0, next_);
+    next_ = 0;
+    unread_.append(piece, n);
+    return true;
 }
 
 void CSVParse::FieldSeperator(const std::string& value) { separator_ = TrimBlanks(value); }
@@ -45,21 +71,30 @@ bool CSVParse::AccessTargetFile() {
         reader_ = std::fopen(fileName_.c_str(), "rb");
         if (!reader_) code = errno ? errno : EIO;
     }
-    if (code == 0) return true;
+    if (code == 0) {
+        open_ = true;
+        return true;
+    }
     errorMessage_ = std::to_string(code) + " " + std::strerror(code) + " in AccessTargetFile.";
     return false;
 }
 
 bool CSVParse::LoadNextLine() {
-    if (!reader_) return false;
-    int c = std::getc(reader_);
-    if (c == EOF) return false;  // at the end of the file, or a read error
-    std::string line;
-    while (c != EOF && c != '\n') {
-        line.push_back(static_cast<char>(c));
-        c = std::getc(reader_);
+    if (!open_) return false;
+    size_t end = unread_.find('\n', next_);
+    while (end == std::string::npos) {
+        const size_t searched = unread_.size() - next_;
+        if (!ReadMore()) break;
+        end = unread_.find('\n', next_ + searched);
     }
-    if (c == EOF && std::ferror(reader_)) return false;
+    // A failed read ends the file, even in the middle of a line.
+    if (readFailed_) return false;
+    if (end == std::string::npos) {
+        if (next_ >= unread_.size()) return false;  // at the end
+        end = unread_.size();                       // a last line without a line break
+    }
+    std::string line = unread_.substr(next_, end - next_);
+    next_ = end < unread_.size() ? end + 1 : end;
     if (!line.empty() && line.back() == '\r') line.pop_back();
 
     currentLine_ = std::move(line);

@@ -32,6 +32,10 @@ public:
     // Stores the name, closes any open file and opens this one; the result is in Status().
     void FileName(const std::string& path);
 
+    // Reads `text` as the file's contents from here on (no file is opened; Status() is true).
+    // The file named by FileName is read through the same line splitting, a piece at a time.
+    void Text(std::string text);
+
     // Reads and splits the next line (CR LF or LF ends a line; a last line without a line break
     // is still read). False at the end of the file or on any failure, leaving the previous
     // fields in place.
@@ -44,10 +48,16 @@ public:
 private:
     bool AccessTargetFile();
     void Close();
+    // Appends the next piece of the file to the unread text; false at its end or on a failure.
+    bool ReadMore();
 
     std::string fileName_;
     std::FILE* reader_ = nullptr;
     bool status_ = false;
+    bool open_ = false;        // a file or a text is being read
+    bool readFailed_ = false;  // the file could not be read on
+    std::string unread_;       // what has been read of the source and not yet taken as lines
+    size_t next_ = 0;          // where the next line begins in unread_
     std::string currentLine_;
     std::vector<std::string> fields_;
     std::string errorMessage_;

@@ -130,11 +130,11 @@ void SaveSettings(SwitchState& st, Dialogs& dialogs, const StatusFn& showStatus)
         showStatus(Upper(choice.title) + " COULD NOT BE SAVED");
 }
 
-SettingsFileRead ReadSettingsFile(const std::string& path) {
+namespace {
+
+// The checks of a settings file on a reader already opened on it.
+SettingsFileRead ReadSettings(CSVParse& csv) {
     SettingsFileRead read;
-    CSVParse csv;
-    csv.FieldSeperator(",");
-    csv.FileName(path);
     if (!csv.Status()) {
         read.reason = "cannot be opened";
         return read;
@@ -157,6 +157,22 @@ SettingsFileRead ReadSettingsFile(const std::string& path) {
     }
     read.result = SettingsFileResult::Queued;
     return read;
+}
+
+}  // namespace
+
+SettingsFileRead ReadSettingsFile(const std::string& path) {
+    CSVParse csv;
+    csv.FieldSeperator(",");
+    csv.FileName(path);
+    return ReadSettings(csv);
+}
+
+SettingsFileRead ReadSettingsText(std::string text) {
+    CSVParse csv;
+    csv.FieldSeperator(",");
+    csv.Text(std::move(text));
+    return ReadSettings(csv);
 }
 
 std::array<RequestRow, 4> SettingsFileRequest(const SettingsFileRead& read, int mode) {
@@ -190,9 +206,13 @@ std::string SettingsFileStatus(const SettingsFileRead& read, const std::string& 
 
 SettingsFileResult SendSettingsFile(SwitchState& st, int mode, const FileChoice& file,
                                     const StatusFn& showStatus) {
+    return TakeSettingsFile(st, mode, ReadSettingsFile(file.path), file, showStatus);
+}
+
+SettingsFileResult TakeSettingsFile(SwitchState& st, int mode, const SettingsFileRead& read,
+                                    const FileChoice& file, const StatusFn& showStatus) {
     // The rows are read aside and take the table's place only when the whole file is good, so
     // a faulty file never changes a request that is still being sent.
-    const SettingsFileRead read = ReadSettingsFile(file.path);
     if (read.result != SettingsFileResult::Queued) {
         showStatus(SettingsFileStatus(read, file.title));
         return read.result;

@@ -42,6 +42,8 @@ struct SettingsFileRead {
 };
 
 SettingsFileRead ReadSettingsFile(const std::string& path);
+// The same checks on a settings file's contents.
+SettingsFileRead ReadSettingsText(std::string text);
 
 // The rows of a good file as Open and Send/Save queues them: mode 1 send or 2 save, the unit
 // name row always saved; starts 0, 110, 160, 256, counts 96, 18, 32, 32.
@@ -55,6 +57,9 @@ std::string SettingsFileStatus(const SettingsFileRead& read, const std::string& 
 // text; the request table and the request counters are then left untouched.
 SettingsFileResult SendSettingsFile(SwitchState& st, int mode, const FileChoice& file,
                                     const StatusFn& showStatus);
+// The second half of SendSettingsFile: `read` is what reading `file` gave.
+SettingsFileResult TakeSettingsFile(SwitchState& st, int mode, const SettingsFileRead& read,
+                                    const FileChoice& file, const StatusFn& showStatus);
 
 // File menu "Open and Send/Save Settings" once editing is enabled: open dialog, then
 // SendSettingsFile. Nothing happens when the dialog is cancelled.

@@ -126,5 +126,45 @@ TEST(CSVParse, NamingAnotherFileStartsOver) {
     EXPECT_FALSE(csv.LoadNextLine());
 }
 
+// Every line of every field, as the reader gives them.
+std::vector<std::vector<std::string>> AllLines(CSVParse& csv) {
+    std::vector<std::vector<std::string>> lines;
+    while (csv.LoadNextLine()) lines.push_back(Fields(csv));
+    return lines;
+}
+
+// A file is read a piece at a time; its text given directly is read whole. Both give the same
+// lines, also where a line, or the CR and LF that end it, straddle two pieces.
+TEST(CSVParse, TextAndFileGiveTheSameLines) {
+    const std::string longLine = std::string(5000, 'x') + ",7";
+    const std::string texts[] = {
+        "",
+        "a,b\r\nc",
+        "\n\n,\n",
+        longLine + "\r\n" + longLine,
+        std::string(4095, 'y') + "\r\nz,1\r\n",    // CR the last byte of the first piece
+        std::string(4096, 'y') + "\n" + longLine,  // LF the first byte of the second piece
+        std::string(3 * 4096 + 17, ','),
+    };
+    TempDir dir;
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.size());
+        WriteBytes(dir.File("t.csv"), text);
+        CSVParse fromFile, fromText;
+        fromFile.FileName(dir.File("t.csv"));
+        fromText.Text(text);
+        EXPECT_TRUE(fromText.Status());
+        EXPECT_EQ(fromText.GetErrorMessage(), "");
+        const auto lines = AllLines(fromFile);
+        EXPECT_EQ(AllLines(fromText), lines);
+        EXPECT_FALSE(fromText.LoadNextLine());
+    }
+    CSVParse csv;
+    csv.Text("a\r\nb");
+    EXPECT_EQ(AllLines(csv), (std::vector<std::vector<std::string>>{{"a"}, {"b"}}));
+    csv.Text("c\n");  // a new text starts over
+    EXPECT_EQ(AllLines(csv), (std::vector<std::vector<std::string>>{{"c"}}));
+}
+
 }  // namespace
 }  // namespace sw

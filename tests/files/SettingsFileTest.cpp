@@ -351,6 +351,10 @@ TEST_F(SendSettingsTest, GoodFileFillsTheFourRows) {
     EXPECT_EQ(st.RequestTable[1].Mode, 2);
     EXPECT_EQ(st.RequestCount, 4);
     EXPECT_EQ(st.RequestFileName, Upper(dir.File("f.csv")));
+
+    const SettingsFileRead fromText = ReadSettingsText(JoinCrLf(lines));
+    ASSERT_EQ(fromText.result, SettingsFileResult::Queued);
+    for (size_t r = 0; r < 4; ++r) EXPECT_EQ(fromText.rows[r].Data, st.RequestTable[r].Data) << r;
 }
 
 TEST_F(SendSettingsTest, LineFeedOnlyFileIsRead) {
@@ -388,6 +392,13 @@ TEST_P(SendSettingsErrors, HasErrorsAndNothingQueued) {
     EXPECT_EQ(Send(JoinCrLf(lines)), SettingsFileResult::HasErrors);
     EXPECT_EQ(status.statuses, (std::vector<std::string>{"CSV File(f.csv) Has Errors"}));
     ExpectUntouched();
+    // The same text read without a file: the same fault on the same line.
+    const SettingsFileRead fromFile = ReadSettingsFile(dir.File("f.csv"));
+    const SettingsFileRead fromText = ReadSettingsText(JoinCrLf(lines));
+    EXPECT_EQ(fromText.result, SettingsFileResult::HasErrors);
+    EXPECT_EQ(fromText.line, static_cast<int>(GetParam().line) + 1);
+    EXPECT_EQ(fromText.line, fromFile.line);
+    EXPECT_EQ(fromText.reason, fromFile.reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, SendSettingsErrors,
