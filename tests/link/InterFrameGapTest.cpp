@@ -18,6 +18,16 @@ protected:
         st.FirstReadPending = false;
     }
     std::string StepZeroReply() { return ReadReply(125u, 1); }
+    // The waiting message stays a microsecond before the silence since the last byte received
+    // has passed, and leaves when it has.
+    void ExpectLeavesWhenTheSilenceHasPassed() {
+        clock.Advance(frmComms::kInterFrameGap - microseconds(1));
+        comms->GapTimer_Timer();
+        EXPECT_TRUE(port.written.empty());
+        clock.Advance(microseconds(1));
+        comms->GapTimer_Timer();
+        EXPECT_EQ(port.written.size(), 1u);
+    }
     void MarkBlocks(std::initializer_list<int> blocks) {
         for (int b : blocks) st.BlockMap[b / 16] |= 1 << (b % 16);
         host.progressMaximum = static_cast<int>(blocks.size());
@@ -108,12 +118,7 @@ TEST_F(GapTest, BytesArrivingDuringTheWaitStartTheSilenceAgain) {
     port.Feed(StepZeroReply());
     clock.Advance(milliseconds(1));
     port.Feed(std::string(1, '\0'));  // a stray byte on the line
-    clock.Advance(frmComms::kInterFrameGap - microseconds(1));
-    comms->GapTimer_Timer();
-    EXPECT_TRUE(port.written.empty());
-    clock.Advance(microseconds(1));
-    comms->GapTimer_Timer();
-    EXPECT_EQ(port.written.size(), 1u);
+    ExpectLeavesWhenTheSilenceHasPassed();
 }
 
 // A message put on its way part of the way into the silence waits for exactly the rest of it, to
@@ -142,12 +147,7 @@ TEST_F(GapTest, BytesAtThePortNotYetHandedOverRestartTheSilence) {
 
     clock.Advance(microseconds(10));
     port.ReportUnseen();
-    clock.Advance(frmComms::kInterFrameGap - microseconds(1));
-    comms->GapTimer_Timer();
-    EXPECT_TRUE(port.written.empty());
-    clock.Advance(microseconds(1));
-    comms->GapTimer_Timer();
-    EXPECT_EQ(port.written.size(), 1u);
+    ExpectLeavesWhenTheSilenceHasPassed();
 }
 
 // A block's answer may come as soon as the block has crossed the line, counted from when the
