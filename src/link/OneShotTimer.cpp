@@ -56,10 +56,10 @@ void OneShotTimer::Start(std::chrono::nanoseconds delay) {
     if (fd_ >= 0) {
         // A zero value would disarm the timer: the shortest wait is one nanosecond.
         const nanoseconds wait = delay > nanoseconds(0) ? delay : nanoseconds(1);
-        itimerspec spec{};
-        spec.it_value.tv_sec = static_cast<time_t>(duration_cast<seconds>(wait).count());
-        spec.it_value.tv_nsec = static_cast<long>((wait % seconds(1)).count());
-        if (timerfd_settime(fd_, 0, &spec, nullptr) == 0) return;
+        itimerspec expiry{};
+        expiry.it_value.tv_sec = static_cast<time_t>(duration_cast<seconds>(wait).count());
+        expiry.it_value.tv_nsec = static_cast<long>((wait % seconds(1)).count());
+        if (timerfd_settime(fd_, 0, &expiry, nullptr) == 0) return;
         // The kernel refused (it does not for a valid descriptor): the millisecond timer serves.
         CloseKernelTimer();
         kernelTimerFailed_ = true;
