@@ -15,6 +15,7 @@
 // written from an image whose values all fit is taken, and its rows carry exactly the image.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,12 @@ std::vector<std::string> SplitLines(const std::string& text) {
         from = end + 1;
     }
     return lines;
+}
+
+// How many lines SplitLines would give, without making them.
+size_t CountLines(const std::string& text) {
+    const size_t breaks = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    return breaks + (!text.empty() && text.back() != '\n' ? 1 : 0);
 }
 
 void CheckReader(FuzzedDataProvider& in, bool viaFile) {
@@ -162,7 +169,7 @@ SettingsFileResult OpenAndCheck(FuzzedDataProvider& in, const std::string& text,
             FUZZ_CHECK(row.Data[i] >= 0 && row.Data[i] <= 65535, "row %d value %d = %d", r, i,
                        row.Data[i]);
     }
-    FUZZ_CHECK(SplitLines(text).size() >= static_cast<size_t>(kSettingsFileLines),
+    FUZZ_CHECK(CountLines(text) >= static_cast<size_t>(kSettingsFileLines),
                "a short file was taken");
     return result;
 }

@@ -4,16 +4,17 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 namespace sw {
 
 namespace {
 
-std::string TrimBlanks(const std::string& s) {
-    size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    size_t e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
+std::string TrimBlanks(std::string_view s) {
+    const size_t b = s.find_first_not_of(' ');
+    if (b == std::string_view::npos) return {};
+    const size_t e = s.find_last_not_of(' ');
+    return std::string(s.substr(b, e - b + 1));
 }
 
 }  // namespace
@@ -93,24 +94,25 @@ bool CSVParse::LoadNextLine() {
         if (next_ >= unread_.size()) return false;  // at the end
         end = unread_.size();                       // a last line without a line break
     }
-    std::string line = unread_.substr(next_, end - next_);
+    size_t length = end - next_;
+    if (length > 0 && unread_[next_ + length - 1] == '\r') --length;
+    currentLine_.assign(unread_, next_, length);
     next_ = end < unread_.size() ? end + 1 : end;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
 
-    currentLine_ = std::move(line);
+    // Fields are kept as places in the line; the text is cut out only when one is fetched.
     fields_.clear();
     if (!currentLine_.empty()) {
         if (separator_.empty()) {
-            fields_.push_back(currentLine_);
+            fields_.push_back({0, currentLine_.size()});
         } else {
             size_t from = 0;
             for (;;) {
-                size_t at = currentLine_.find(separator_, from);
+                const size_t at = currentLine_.find(separator_, from);
                 if (at == std::string::npos) {
-                    fields_.push_back(currentLine_.substr(from));
+                    fields_.push_back({from, currentLine_.size() - from});
                     break;
                 }
-                fields_.push_back(currentLine_.substr(from, at - from));
+                fields_.push_back({from, at - from});
                 from = at + separator_.size();
             }
         }
@@ -120,7 +122,8 @@ bool CSVParse::LoadNextLine() {
 
 std::string CSVParse::GetField(int FieldNum) const {
     if (FieldNum < 1 || FieldNum > FieldCount()) return {};
-    return TrimBlanks(fields_[static_cast<size_t>(FieldNum) - 1]);
+    const Field& field = fields_[static_cast<size_t>(FieldNum) - 1];
+    return TrimBlanks(std::string_view(currentLine_).substr(field.from, field.length));
 }
 
 }  // namespace sw

@@ -58,8 +58,11 @@ private:
     bool readFailed_ = false;  // the file could not be read on
     std::string unread_;       // what has been read of the source and not yet taken as lines
     size_t next_ = 0;          // where the next line begins in unread_
+    struct Field {
+        size_t from, length;  // in currentLine_
+    };
     std::string currentLine_;
-    std::vector<std::string> fields_;
+    std::vector<Field> fields_;
     std::string errorMessage_;
     std::string separator_ = ",";
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <charconv>
 #include <filesystem>
 
 #include "files/AtomicFile.h"
@@ -29,8 +30,15 @@ void AppendLine(std::string& out, const std::string& line) {
     out += "\r\n";
 }
 
+// "reg,value" and the line end, written straight into the text.
 void AppendRegister(std::string& out, int reg, long long value) {
-    AppendLine(out, std::to_string(reg) + "," + std::to_string(value));
+    char line[48];
+    char* end = std::to_chars(line, line + 20, reg).ptr;
+    *end++ = ',';
+    end = std::to_chars(end, line + sizeof line - 2, value).ptr;
+    *end++ = '\r';
+    *end++ = '\n';
+    out.append(line, static_cast<size_t>(end - line));
 }
 
 // Reads the file's lines in order, counting them, and says what is wrong where.
@@ -65,8 +73,9 @@ public:
                 return false;
             }
             int64_t v = 0;
-            if (!ParseWholeNumber(csv_.GetField(2), 0, 65535, v)) {
-                reason = "\"" + csv_.GetField(2) + "\" is not a register value 0 to 65535";
+            const std::string field = csv_.GetField(2);
+            if (!ParseWholeNumber(field, 0, 65535, v)) {
+                reason = "\"" + field + "\" is not a register value 0 to 65535";
                 return false;
             }
             data[static_cast<size_t>(k)] = static_cast<int32_t>(v);
