@@ -9,8 +9,12 @@ std::string Cycle(const LinkHealthCounts& c) {
 }  // namespace
 
 std::string HealthLine(const LinkHealthCounts& c) {
-    return "Replies " + std::to_string(c.replies) + "  Time-outs " + std::to_string(c.timeouts) +
-           "  CRC errors " + std::to_string(c.crcErrors) + "  Cycle " + Cycle(c);
+    std::string line = "Replies " + std::to_string(c.replies) + "  Time-outs " +
+                       std::to_string(c.timeouts) + "  CRC errors " + std::to_string(c.crcErrors);
+    // The rarer kinds only when there are some, so the red mark never stands unexplained.
+    if (c.exceptions > 0) line += "  Exceptions " + std::to_string(c.exceptions);
+    if (c.otherErrors > 0) line += "  Other errors " + std::to_string(c.otherErrors);
+    return line + "  Cycle " + Cycle(c);
 }
 
 std::string HealthExplanation(const LinkHealthCounts& c) {

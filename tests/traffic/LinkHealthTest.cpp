@@ -59,8 +59,8 @@ TEST(LinkHealthTest, CountsEachKindAndTheLastCycle) {
     ASSERT_TRUE(c.lastCycle.has_value());
     EXPECT_EQ(c.lastCycle->count(), t - 10)
         << "from the first request of the cycle, retries included";
-    EXPECT_EQ(HealthLine(c),
-              "Replies 10  Time-outs 1  CRC errors 1  Cycle " + std::to_string(t - 10) + " ms");
+    const std::string cycle = "  Cycle " + std::to_string(t - 10) + " ms";
+    EXPECT_EQ(HealthLine(c), "Replies 10  Time-outs 1  CRC errors 1  Exceptions 1" + cycle);
 
     // Broken messages of other kinds.
     Feed(h, {{t, false, Verdict::TooShort, 0},
@@ -69,6 +69,8 @@ TEST(LinkHealthTest, CountsEachKindAndTheLastCycle) {
              {t, false, Verdict::LoaderAnswer, 102}});
     EXPECT_EQ(h.Counts().otherErrors, 3);
     EXPECT_EQ(h.Counts().replies, 11);
+    EXPECT_EQ(HealthLine(h.Counts()),
+              "Replies 11  Time-outs 1  CRC errors 1  Exceptions 1  Other errors 3" + cycle);
 }
 
 TEST(LinkHealthTest, ACycleInterruptedByAWriteIsNotTimed) {
