@@ -23,7 +23,6 @@
 #include "app/PortErrors.h"
 #include "files/SettingsFile.h"
 #include "link/Requests.h"
-#include "mac/VendorRegistry.h"
 #include "pages/frmDynamicMAC.h"
 #include "pages/frmGeneral.h"
 #include "pages/frmMIBCounters.h"
@@ -139,7 +138,6 @@ MainWindow::MainWindow(const AppServices& services, QWidget* parent)
     updateFlow_ = std::make_unique<UpdateFlow>(st_, services_.dialogs, *comms_, *download,
                                                [this](const std::string& t) { ShowStatus(t); });
     LockControls(general);
-    SharedVendorRegistry();  // vendor names, read in the background for the windows that show them
     new PaintPacer(this, services_.clock, PaintPacer::ScreenFrame());
 }
 
