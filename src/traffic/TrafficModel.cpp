@@ -66,39 +66,45 @@ int TrafficModel::columnCount(const QModelIndex& parent) const {
 
 QVariant TrafficModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
-    const TrafficRecord& r = Record(index.row());
+    const auto row = static_cast<size_t>(index.row());
+    const bool error = ring_.Error(row);
     switch (role) {
-        case Qt::DisplayRole:
+        case Qt::DisplayRole: {
+            // The message's text is worked out for the cells on show only.
+            const LinkMessage m = ring_.Message(row);
             switch (index.column()) {
                 case Time:
-                    return QString::fromStdString(TimeText(r));
+                    return QString::fromStdString(TimeText(m));
                 case Direction:
-                    return QString::fromStdString(DirectionText(r));
+                    return QString::fromStdString(DirectionText(m));
                 case Length:
-                    return static_cast<qulonglong>(r.message.length);
+                    return static_cast<qulonglong>(m.length);
                 case Bytes:
                     // The cell shows the beginning only (its tooltip, Copy and Save As have
                     // all): laying out hundreds of digits per row would make every repaint dear.
-                    return QString::fromStdString(HexText(r, kShownBytes));
+                    return QString::fromStdString(HexText(m, kShownBytes));
                 case Verdict:
-                    return QString::fromStdString(VerdictText(r.message));
+                    return QString::fromStdString(VerdictText(m));
                 case Summary:
-                    return QString::fromStdString(r.summary);
+                    return QString::fromStdString(sw::Summary(m));
                 default:
                     return {};
             }
+        }
         case Qt::ToolTipRole:
-            if (index.column() == Bytes && !r.message.bytes.empty())
-                return QString::fromStdString(HexText(r));
+            if (index.column() == Bytes) {
+                const LinkMessage m = ring_.Message(row);
+                if (!m.bytes.empty()) return QString::fromStdString(HexText(m));
+            }
             return {};
         case Qt::TextAlignmentRole:
             if (index.column() == Length) return int(Qt::AlignRight | Qt::AlignVCenter);
             return {};
         case Qt::ForegroundRole:
-            if (r.error) return QBrush(kErrorColour);
+            if (error) return QBrush(kErrorColour);
             return {};
         case kErrorRole:
-            return r.error;
+            return error;
         default:
             return {};
     }

@@ -30,7 +30,7 @@ public:
     // Messages taken in but not shown yet.
     size_t Waiting() const { return pending_.size(); }
 
-    const TrafficRecord& Record(int row) const { return ring_.At(static_cast<size_t>(row)); }
+    TrafficRecord Record(int row) const { return ring_.At(static_cast<size_t>(row)); }
     std::string Line(int row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;

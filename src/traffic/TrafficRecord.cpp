@@ -17,17 +17,17 @@ TrafficRecord MakeRecord(LinkMessage message) {
     return r;
 }
 
-std::string TimeText(const TrafficRecord& r) {
+std::string TimeText(const LinkMessage& m) {
     using namespace std::chrono;
-    const qint64 ms = duration_cast<milliseconds>(r.message.time.time_since_epoch()).count();
+    const qint64 ms = duration_cast<milliseconds>(m.time.time_since_epoch()).count();
     return QDateTime::fromMSecsSinceEpoch(ms).toString("hh:mm:ss.zzz").toStdString();
 }
 
-std::string DirectionText(const TrafficRecord& r) { return r.message.outgoing ? "Tx" : "Rx"; }
+std::string DirectionText(const LinkMessage& m) { return m.outgoing ? "Tx" : "Rx"; }
 
-std::string HexText(const TrafficRecord& r, size_t maxBytes) {
+std::string HexText(const LinkMessage& m, size_t maxBytes) {
     static const char digits[] = "0123456789ABCDEF";
-    const std::string& b = r.message.bytes;
+    const std::string& b = m.bytes;
     const size_t n = std::min(b.size(), maxBytes);
     std::string out;
     out.reserve(n * 3 + 4);
@@ -37,15 +37,15 @@ std::string HexText(const TrafficRecord& r, size_t maxBytes) {
         out += digits[c >> 4];
         out += digits[c & 15];
     }
-    if (r.message.length > n) out += " ...";
+    if (m.length > n) out += " ...";
     return out;
 }
 
 std::string TrafficLine(const TrafficRecord& r) {
     char length[16];
     std::snprintf(length, sizeof length, "%3zu", r.message.length);
-    std::string line = TimeText(r) + "  " + DirectionText(r) + "  " + length + "  " + HexText(r) +
-                       "  " + VerdictText(r.message);
+    std::string line = TimeText(r.message) + "  " + DirectionText(r.message) + "  " + length +
+                       "  " + HexText(r.message) + "  " + VerdictText(r.message);
     if (!r.summary.empty()) line += "  " + r.summary;
     return line;
 }

@@ -18,11 +18,11 @@ struct TrafficRecord {
 TrafficRecord MakeRecord(LinkMessage message);
 
 // The columns of a line.
-std::string TimeText(const TrafficRecord& r);       // local time, "hh:mm:ss.zzz"
-std::string DirectionText(const TrafficRecord& r);  // "Tx" or "Rx"
+std::string TimeText(const LinkMessage& m);       // local time, "hh:mm:ss.zzz"
+std::string DirectionText(const LinkMessage& m);  // "Tx" or "Rx"
 // The bytes in hex ("01 03 00 7D"); an overlong burst ends in "..." after what was kept. With
 // `maxBytes`, only that many are written out, followed by "..." when there are more.
-std::string HexText(const TrafficRecord& r, size_t maxBytes = SIZE_MAX);
+std::string HexText(const LinkMessage& m, size_t maxBytes = SIZE_MAX);
 
 // The whole line: time, direction, length, bytes, verdict, summary, two spaces apart.
 std::string TrafficLine(const TrafficRecord& r);

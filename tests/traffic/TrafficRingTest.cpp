@@ -60,6 +60,54 @@ TEST(TrafficRingTest, HoldsNoMoreSlotsThanItsCapacity) {
     }
 }
 
+// Records come back as they went in, whatever their sizes, while the shared buffer of their
+// bytes wraps around and grows: every field, the summary and the line.
+TEST(TrafficRingTest, RecordsComeBackAsPushedWhileTheirBytesWrapAndTheBufferGrows) {
+    std::vector<TrafficRecord> pushed;
+    for (int n = 0; n < 60; ++n) {
+        LinkMessage m;
+        m.time = std::chrono::system_clock::time_point(
+            std::chrono::microseconds(1700000000123456 + n * 7919));
+        m.outgoing = n % 2 == 0;
+        // Sizes from none to an overlong burst's kept beginning, in an order that makes the
+        // buffer wrap inside a message and grow while it holds wrapped bytes.
+        const size_t sizes[] = {8, 0, 2500, 1, 37, kShownOverlongBytes, 5, 1800, 3000};
+        m.bytes.resize(sizes[n % 9]);
+        for (size_t i = 0; i < m.bytes.size(); ++i) m.bytes[i] = static_cast<char>(n * 31 + i);
+        if (n % 9 == 0) m.bytes = std::string("\x01\x03\x00\x7D\x00\x01\x15\xD2", 8);
+        m.length = n % 9 == 5 ? 900 : m.bytes.size();
+        m.verdict = static_cast<LinkVerdict>(n % 9);
+        m.step = n % 13;
+        m.block = n;
+        m.blocks = 1000 + n;
+        pushed.push_back(MakeRecord(m));
+    }
+    TrafficRing ring(7);
+    for (size_t n = 0; n < pushed.size(); ++n) {
+        ring.Push(pushed[n]);
+        if (n % 11 == 10) ring.DropOldest(3);
+        const size_t first = n + 1 - ring.Size();
+        for (size_t i = 0; i < ring.Size(); ++i) {
+            const TrafficRecord got = ring.At(i), &want = pushed[first + i];
+            ASSERT_EQ(got.message.bytes, want.message.bytes) << n << " " << i;
+            EXPECT_EQ(got.message.time, want.message.time);
+            EXPECT_EQ(got.message.outgoing, want.message.outgoing);
+            EXPECT_EQ(got.message.length, want.message.length);
+            EXPECT_EQ(got.message.verdict, want.message.verdict);
+            EXPECT_EQ(got.message.step, want.message.step);
+            EXPECT_EQ(got.message.block, want.message.block);
+            EXPECT_EQ(got.message.blocks, want.message.blocks);
+            EXPECT_EQ(got.summary, want.summary);
+            EXPECT_EQ(got.error, want.error);
+            EXPECT_EQ(TrafficLine(got), TrafficLine(want));
+        }
+    }
+    // The buffer holds about what the kept messages need, not every byte ever pushed.
+    size_t kept = 0;
+    for (size_t i = 0; i < ring.Size(); ++i) kept += ring.At(i).message.bytes.size();
+    EXPECT_LE(ring.BytesHeld(), std::max<size_t>(4096, 3 * kept));
+}
+
 TEST(TrafficModelTest, BatchesDropTheOldestRowsAndAppendTheNew) {
     EnsureQApplication();
     TrafficModel model(4);
