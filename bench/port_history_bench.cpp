@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
     sw::test::FakeClock clock;
     sw::test::FakeDialogs dialogs;
     sw::PortHistory history;
+    std::printf("before the window: RSS %ld kB (%s)\n", RssKb(), Heap().c_str());
     sw::PortHistoryWindow window(history, clock, dialogs, "/tmp");
     window.resize(980, 900);
     window.show();

@@ -60,7 +60,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The Qt 6 runtime the programs link against, and the platform plugins a desktop session
 # needs (the plugins are not a library dependency, so they are named here).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6serialport6 (>= 6.4), libqt6network6 (>= 6.4), libqt6httpserver6 (>= 6.4), libqt6charts6 (>= 6.4), qt6-qpa-plugins (>= 6.4), libstdc++6 (>= 12), libc6 (>= 2.34), libgcc-s1")
+    "libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6serialport6 (>= 6.4), libqt6network6 (>= 6.4), libqt6httpserver6 (>= 6.4), qt6-qpa-plugins (>= 6.4), libstdc++6 (>= 12), libc6 (>= 2.34), libgcc-s1")
 # The IEEE registry lists name the vendors of MAC addresses; without them no vendors are shown.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ieee-data")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "pdf-viewer")

@@ -14,14 +14,11 @@ need_packages() {
 }
 
 # What building the program and its tests needs.
-BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-serialport-dev qt6-charts-dev libgl-dev
+BUILD_PACKAGES=(build-essential cmake pkg-config qt6-base-dev qt6-serialport-dev libgl-dev
     libgtest-dev libgmock-dev libmodbus-dev binutils srecord)
 # The manual is laid out with a real font at build time; its tests read it back with poppler,
 # and the package check validates the desktop entry.
 BUILD_PACKAGES+=(fonts-dejavu-core poppler-utils desktop-file-utils)
-# Qt Charts (the port history) finds itself through the OpenGL module's CMake files, which
-# Debian ships apart from qt6-charts-dev.
-BUILD_PACKAGES+=(libqt6opengl6-dev)
 # Vendor names of MAC addresses come from the IEEE registry lists; the tests check a lookup on
 # the installed lists.
 BUILD_PACKAGES+=(ieee-data)

@@ -2,11 +2,9 @@
 // their gaps, the period chooser and both exports.
 #include <gtest/gtest.h>
 
-#include <QDateTimeAxis>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QValueAxis>
 #include <fstream>
 
 #include "model/HistoryCsv.h"
@@ -90,15 +88,15 @@ TEST_F(PortHistoryWindowTest, LoadChartsBreakAtGapsAndFollowThePeriod) {
     const QDateTime to = QDateTime::fromMSecsSinceEpoch(
         std::chrono::duration_cast<std::chrono::milliseconds>(clock.now.time_since_epoch())
             .count());
-    EXPECT_EQ(load->TimeAxis()->max(), to);
-    EXPECT_EQ(load->TimeAxis()->min(), to.addSecs(-3600));
-    EXPECT_EQ(w->errorCharts[3]->TimeAxis()->min(), to.addSecs(-3600)) << "one time axis";
+    EXPECT_EQ(load->TimeTo(), to);
+    EXPECT_EQ(load->TimeFrom(), to.addSecs(-3600));
+    EXPECT_EQ(w->errorCharts[3]->TimeFrom(), to.addSecs(-3600)) << "one time axis";
 
     w->period->setCurrentIndex(0);  // 5 min
     EXPECT_EQ(w->Period(), 5min);
-    EXPECT_EQ(load->TimeAxis()->min(), to.addSecs(-300));
+    EXPECT_EQ(load->TimeFrom(), to.addSecs(-300));
     w->period->setCurrentIndex(1);
-    EXPECT_EQ(load->TimeAxis()->min(), to.addSecs(-900));
+    EXPECT_EQ(load->TimeFrom(), to.addSecs(-900));
     clock.Advance(4min + 30s);  // the last sample was 4 min 30 s ago
     w->period->setCurrentIndex(0);
     ASSERT_EQ(load->Stretches(PortHistoryWindow::kTxLine), 1);
