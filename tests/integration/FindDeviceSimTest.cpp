@@ -85,8 +85,10 @@ TEST_F(FindDeviceWithSimulator, ListsTheLearnedTableWithPortsWhileTheOverviewKee
     for (const Row& r : shown) ports.insert(r.second);
     EXPECT_EQ(ports, (std::set<int>{0, 1, 2, 3, 5}));
 
-    // Vendors from the installed registry, when there is one.
+    // Vendors from the installed registry, when there is one: the window starts reading it when
+    // it opens and fills the column in once it has.
     const auto vendors = SharedVendorRegistry().get();
+    ASSERT_TRUE(RunUntil([&] { return !w.vendorNote->text().contains("reading"); }, 5000));
     for (const LearnedDevice& d : w.Listed())
         EXPECT_EQ(d.vendor, vendors->Lookup(d.mac)) << d.address;
 
