@@ -41,6 +41,8 @@ int main(int argc, char* argv[]) {
     }
     std::sort(ms.begin(), ms.end());
     std::printf("registry: %zu assignments from %s\n", size, dir.c_str());
+    std::printf("held: %.0f kB\n",
+                static_cast<double>(sw::VendorRegistry::LoadDirectory(dir).BytesHeld()) / 1024);
     std::printf("read: fastest %.1f ms, median %.1f ms over %d runs (goal: under 100 ms)\n",
                 ms.front(), ms[ms.size() / 2], runs);
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <numeric>
 
 namespace sw {
 
@@ -158,8 +159,27 @@ void VendorRegistry::Finish() {
                    list.end());
         list.shrink_to_fit();
     }
-    text_.shrink_to_fit();
-    ends_.shrink_to_fit();
+    // A maker with many assignments is named in each of them: each name is kept once.
+    std::vector<uint32_t> order(ends_.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(),
+              [this](uint32_t a, uint32_t b) { return Name(a) < Name(b); });
+    std::vector<uint32_t> kept(ends_.size());
+    std::string text;
+    std::vector<uint32_t> ends;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i == 0 || Name(order[i]) != Name(order[i - 1])) {
+            text.append(Name(order[i]));
+            ends.push_back(static_cast<uint32_t>(text.size()));
+        }
+        kept[order[i]] = static_cast<uint32_t>(ends.size() - 1);
+    }
+    for (auto& list : blocks_)
+        for (Block& b : list) b.name = kept[b.name];
+    text.shrink_to_fit();
+    ends.shrink_to_fit();
+    text_ = std::move(text);
+    ends_ = std::move(ends);
 }
 
 std::string_view VendorRegistry::Name(uint32_t i) const {
@@ -180,6 +200,12 @@ std::string_view VendorRegistry::Lookup(uint64_t mac) const {
 size_t VendorRegistry::Size() const {
     size_t n = 0;
     for (const auto& list : blocks_) n += list.size();
+    return n;
+}
+
+size_t VendorRegistry::BytesHeld() const {
+    size_t n = text_.capacity() + ends_.capacity() * sizeof(uint32_t);
+    for (const auto& list : blocks_) n += list.capacity() * sizeof(Block);
     return n;
 }
 

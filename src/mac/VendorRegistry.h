@@ -33,6 +33,8 @@ public:
     std::string_view Lookup(uint64_t mac) const;
     // Number of assignments held.
     size_t Size() const;
+    // Memory the registry holds, in bytes.
+    size_t BytesHeld() const;
 
 private:
     struct Block {
@@ -45,9 +47,8 @@ private:
     // Blocks by prefix length, longest first: 36, 28 and 24 bits.
     static constexpr std::array<int, 3> kBits{36, 28, 24};
     std::array<std::vector<Block>, 3> blocks_;
-    // The names one after the other in one text, and where each ends: the program holds the
-    // registry all the time, and a string of its own for each of the tens of thousands of names
-    // would take twice the memory.
+    // The names one after the other in one text, each once, and where each ends: a string of
+    // its own for each of the tens of thousands of names would take twice the memory.
     std::string text_;
     std::vector<uint32_t> ends_;
 };
