@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
@@ -169,16 +170,31 @@ void GapLineChart::paintEvent(QPaintEvent*) {
     p.setClipRect(plot.adjusted(-kPointRadius, -kPointRadius, kPointRadius, 0));
     for (const auto& [key, line] : lines_) {
         QPen pen(line.colour, kLineWidth);
-        pen.setJoinStyle(Qt::RoundJoin);
         p.setPen(pen);
         p.setBrush(line.colour);
+        // The line's dot, drawn once and stamped on each of its points.
+        QPixmap dot;
+        QPointF dotCentre;
+        if (line.withPoints) {
+            const qreal ratio = devicePixelRatioF();
+            const int side = static_cast<int>(std::ceil((2 * kPointRadius + 2) * ratio));
+            dot = QPixmap(side, side);
+            dot.setDevicePixelRatio(ratio);
+            dot.fill(Qt::transparent);
+            dotCentre = QPointF(side / ratio / 2, side / ratio / 2);
+            QPainter d(&dot);
+            d.setRenderHint(QPainter::Antialiasing);
+            d.setPen(pen);
+            d.setBrush(line.colour);
+            d.drawEllipse(dotCentre, kPointRadius, kPointRadius);
+        }
         QPolygonF polyline;
         for (const QList<QPointF>& stretch : line.stretches) {
             polyline.resize(0);
             for (const QPointF& v : stretch) polyline.append(toPixel(v));
             p.drawPolyline(polyline);
             if (line.withPoints)
-                for (const QPointF& at : polyline) p.drawEllipse(at, kPointRadius, kPointRadius);
+                for (const QPointF& at : polyline) p.drawPixmap(at - dotCentre, dot);
         }
     }
     p.restore();
