@@ -5,7 +5,8 @@
 // hold values no register can take, the dynamic MAC table position and count, counters close to
 // their freeze, download progress, port state), then is a script of events: bytes arriving
 // (raw, or with a correct CRC appended so that decoding is reached; at once, or first unseen by
-// the event loop), 1 ms / 100 ms / 1 s timer ticks, the inter-frame silence passing (or not
+// the event loop, or held back below the receive threshold), 1 ms / 100 ms / 1 s timer ticks,
+// the end-of-reply timer going off, the inter-frame silence passing (or not
 // quite) and the gap timer putting the waiting message on the line, messages handed straight to
 // check_crc and decode_packet, the port going away or failing to reopen, the clock moving on.
 //
@@ -251,6 +252,8 @@ private:
         port_.open = in_.ConsumeBool() || in_.ConsumeBool();
         port_.settings = in_.ConsumeBool() ? kNormalLine : kLoaderLine;
         host_.commSettingVisible = in_.ConsumeIntegralInRange(0, 7) == 0;
+        // A port that holds back bytes below the receive threshold the link asks for.
+        port_.honourThreshold = in_.ConsumeBool();
     }
 
     std::string Bytes() {
@@ -310,6 +313,10 @@ private:
                 break;
             }
             case 2: {
+                if (in_.ConsumeBool()) {  // the end-of-reply timer goes off as it was set
+                    comms_->Timer2_Elapsed();
+                    break;
+                }
                 const int ticks = in_.ConsumeIntegralInRange(1, 60);
                 for (int t = 0; t < ticks; ++t) comms_->Timer2_Timer();
                 break;
@@ -444,6 +451,11 @@ private:
                    "RequestedStep %d", st.RequestedStep);
         FUZZ_CHECK(st.RxBuffer.size() <= kMaxReplyBytes, "RxBuffer holds %zu bytes",
                    st.RxBuffer.size());
+        FUZZ_CHECK(port_.threshold >= 1 && port_.threshold <= SerialPort::kMaxReceiveThreshold,
+                   "receive threshold %d", port_.threshold);
+        // Bytes arriving while a message waits for the silence must reach the link at once.
+        FUZZ_CHECK(!comms_->GapTimerRunning() || port_.threshold == 1,
+                   "receive threshold %d while a message waits", port_.threshold);
         FUZZ_CHECK(st.DynamicMacOffset >= 0 && st.DynamicMacOffset <= 65535 &&
                        st.DynamicMacOffset % 125 == 0,
                    "DynamicMacOffset %d", st.DynamicMacOffset);

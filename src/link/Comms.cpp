@@ -1,6 +1,7 @@
 #include "link/Comms.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 
 #include "link/Crc.h"
 #include "link/Messages.h"
@@ -24,7 +25,7 @@ frmComms::frmComms(SwitchState& st, SerialPort& port, Clock& clock, LinkHost& ho
     timer2_.setTimerType(Qt::PreciseTimer);
     timer3_.setInterval(1000);
     connect(&timer1_, &QTimer::timeout, this, &frmComms::Timer1_Timer);
-    connect(&timer2_, &QTimer::timeout, this, &frmComms::Timer2_Timer);
+    connect(&timer2_, &QTimer::timeout, this, &frmComms::Timer2_Elapsed);
     connect(&timer3_, &QTimer::timeout, this, &frmComms::Timer3_Timer);
     connect(&gapTimer_, &OneShotTimer::timeout, this, &frmComms::GapTimer_Timer);
     port_.SetReceiveHandler([this] { MSComm1_OnComm(); });
@@ -83,7 +84,11 @@ void frmComms::TakeRxBuffer(std::string& message) {
 // Bytes arrived. A buffer that now holds exactly the reply the current step waits for is
 // decoded at once; anything else waits for the line to fall silent (Timer2).
 void frmComms::MSComm1_OnComm() {
-    std::string input = port_.TakeInput();
+    Receive(port_.TakeInput());
+    UpdateReceiveThreshold();
+}
+
+void frmComms::Receive(const std::string& input) {
     if (input.empty()) return;
     lastRxAt_ = clock_.Steady();
     if (st_.CommsStep == step::kSendBlocks) {
@@ -112,7 +117,56 @@ void frmComms::MSComm1_OnComm() {
         decode_packet(message);
         return;
     }
-    if (!timer2_.isActive()) timer2_.start();
+    StartTimer2();
+}
+
+// Timer2 goes off once, at the end of the silence that ends the received bytes (a started reply
+// is granted the longer wait), and starts again with every arrival: the silence counts from the
+// last one. Arrivals wake the link as the receive threshold allows, and bytes held below it are
+// taken when the timer goes off, so no 1 ms ticks are needed to watch the line.
+void frmComms::StartTimer2() {
+    const bool partial = !rxOverlong_ && ModbusReplyExpected() &&
+                         ClassifyReply(st_, st_.RxBuffer, ReplyStep()) == ReplyShape::Partial;
+    timer2_.start(partial ? kPartialEndTicks : kEndTicks);
+}
+
+// How many bytes the port may collect before it hands them over: the fewest that can still end
+// the reply the link waits for (an exception reply is the shortest; once the header tells the
+// length, the rest of it). One while no reply is awaited, a message waits to go out, the bytes
+// are no beginning of the reply, or the download exchange runs, so nothing waits unseen there.
+int frmComms::ReceiveThreshold() const {
+    if (!awaitingReply_ || !pendingTx_.empty() || rxOverlong_ || !ModbusReplyExpected()) return 1;
+    const std::string& buffer = st_.RxBuffer;
+    size_t length = kExceptionReplyBytes;
+    if (!buffer.empty()) {
+        const size_t frame = MeasureReply(buffer, ReplyStep(), 0).frame;
+        if (frame == ReplyLength::kNotThisReply) return 1;
+        if (frame != ReplyLength::kHeaderIncomplete) length = frame;
+    }
+    if (buffer.size() >= length) return 1;
+    return static_cast<int>(
+        std::min<size_t>(length - buffer.size(), SerialPort::kMaxReceiveThreshold));
+}
+
+void frmComms::UpdateReceiveThreshold() { port_.SetReceiveThreshold(ReceiveThreshold()); }
+
+// Timer2 went off. Bytes the port holds below its threshold are taken first: the line was not
+// silent. Otherwise the silence lasted the timer's interval: that many 1 ms ticks.
+void frmComms::Timer2_Elapsed() {
+    if (port_.InputWaiting()) {
+        const std::string input = port_.TakeInput();
+        if (!input.empty()) {
+            Receive(input);
+        } else {
+            // Enough for the port to hand over on its own, in a moment: the silence restarts.
+            st_.RxIdleTicks = 0;
+            StartTimer2();
+        }
+    } else {
+        const int ticks = timer2_.interval();
+        for (int i = 0; i < ticks && timer2_.isActive(); ++i) Timer2_Timer();
+    }
+    UpdateReceiveThreshold();
 }
 
 void frmComms::Timer2_Timer() {
@@ -145,6 +199,7 @@ void frmComms::Timer2_Timer() {
     } else {
         Report(false, message, message.size() < 4 ? LinkVerdict::TooShort : LinkVerdict::CrcError);
     }
+    UpdateReceiveThreshold();
 }
 
 void frmComms::Transmit(std::string message) {
@@ -154,6 +209,7 @@ void frmComms::Transmit(std::string message) {
 
 void frmComms::GapTimer_Timer() {
     if (pendingTx_.empty()) return;
+    UpdateReceiveThreshold();  // while a message waits, every arrival is handed over
     if (port_.InputWaiting()) {
         // Bytes came in that the event loop has not handed over yet: they arrived before now,
         // so a whole silence from now is enough, and by then they have been taken.
@@ -171,6 +227,7 @@ void frmComms::GapTimer_Timer() {
     message.swap(pendingTx_);
     if (!port_.IsOpen()) return;  // dropped, as a message built while the port is closed
     Report(true, message, LinkVerdict::Request);
+    UpdateReceiveThreshold();
     port_.Write(message);
     if (st_.CommsStep == step::kSendBlocks) BlockWritten(message.size(), now);
 }
@@ -183,6 +240,9 @@ void frmComms::Reopen() {
 }
 
 void frmComms::Timer1_Timer() {
+    // Bytes the port holds below its threshold arrived before this tick: taken first, as if the
+    // port had handed them over.
+    if (port_.InputWaiting()) Receive(port_.TakeInput());
     ++st_.TxTicks;
     if (st_.TxTicks >= kRetransmitTicks) {
         if (awaitingReply_) Report(false, {}, LinkVerdict::NoReply);
@@ -209,6 +269,7 @@ void frmComms::Timer1_Timer() {
         st_.RefreshCountdown = 1;
         host_.ShowStatus("EDITING VALUES TIMED OUT");
     }
+    UpdateReceiveThreshold();
 }
 
 namespace {

@@ -48,7 +48,10 @@ public:
     // Event handlers.
     void MSComm1_OnComm();
     void Timer1_Timer();
+    // One 1 ms tick of Timer2: the silence after the received bytes grows.
     void Timer2_Timer();
+    // Timer2 went off: at the end of the silence that ends the received bytes.
+    void Timer2_Elapsed();
     void Timer3_Timer();
     // Sends the message that waits for the line's inter-frame silence once that has passed;
     // otherwise sets the gap timer for the rest of it.
@@ -57,7 +60,7 @@ public:
     // The 100 ms transmit watchdog (disabled at load; start-up and the download window enable it).
     void SetTimer1Enabled(bool on);
     bool Timer1Enabled() const;
-    // The 1 ms end-of-reply tick: running only while received bytes wait for their end.
+    // The end-of-reply timer: running only while received bytes wait for their end.
     bool Timer2Running() const;
     // The single-shot timer of a message that waits for the inter-frame silence, and the wait
     // it was last set for (to the microsecond: the silence is not rounded to whole milliseconds).
@@ -85,6 +88,10 @@ private:
     int ReplyStep() const;
     bool ModbusReplyExpected() const;
     void TakeRxBuffer(std::string& message);
+    void Receive(const std::string& input);
+    void StartTimer2();
+    int ReceiveThreshold() const;
+    void UpdateReceiveThreshold();
     void Reopen();
     // Tells the observer (and the link's log) about a message.
     void Report(bool outgoing, const std::string& bytes, LinkVerdict verdict, size_t length = 0);

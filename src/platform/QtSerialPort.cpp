@@ -2,8 +2,14 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 #ifdef Q_OS_UNIX
-#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace sw {
@@ -138,6 +144,7 @@ void QtSerialPort::ApplySettings() {
     serial_.setFlowControl(QSerialPort::NoFlowControl);
     quiet_ = false;
     serial_.clearError();
+    ApplyReceiveThreshold();
 }
 
 // A pseudo-terminal has no modem lines: refusing RTS there is not a port failure.
@@ -191,20 +198,73 @@ void QtSerialPort::Write(const std::string& bytes) {
     serial_.flush();
 }
 
+// What the port has buffered came first; then the bytes the device holds below the receive
+// threshold, which it will not signal. Bytes at or above the threshold are left to the port: it
+// has been (or is about to be) told they are readable and reads them itself, and a read of its
+// own that finds nothing would count as a failure of the device.
 std::string QtSerialPort::TakeInput() {
     if (!serial_.isOpen()) return {};
     const QByteArray data = serial_.readAll();
-    return std::string(data.constData(), static_cast<size_t>(data.size()));
+    std::string input(data.constData(), static_cast<size_t>(data.size()));
+#ifdef Q_OS_UNIX
+    const int queued = QueuedBytes();
+    if (queued > 0 && queued < receiveThreshold_) {
+        // Exactly what was counted: anything arriving meanwhile waits for the next look.
+        char chunk[SerialPort::kMaxReceiveThreshold];
+        size_t got = 0;
+        while (got < static_cast<size_t>(queued)) {
+            const ssize_t n = ::read(static_cast<int>(serial_.handle()), chunk + got,
+                                     static_cast<size_t>(queued) - got);
+            if (n > 0)
+                got += static_cast<size_t>(n);
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else
+                break;
+        }
+        input.append(chunk, got);
+    }
+#endif
+    return input;
 }
 
+int QtSerialPort::QueuedBytes() const {
+#ifdef Q_OS_UNIX
+    int queued = 0;
+    if (::ioctl(static_cast<int>(serial_.handle()), FIONREAD, &queued) == 0) return queued;
+#endif
+    return 0;
+}
+
+// Counted, not polled: a device asked to wake at the receive threshold is not readable to poll()
+// until that many bytes are there.
 bool QtSerialPort::InputWaiting() const {
     if (!serial_.isOpen()) return false;
-    if (serial_.bytesAvailable() > 0) return true;
+    return serial_.bytesAvailable() > 0 || QueuedBytes() > 0;
+}
+
+void QtSerialPort::SetReceiveThreshold(int bytes) {
+    bytes = std::clamp(bytes, 1, kMaxReceiveThreshold);
+    if (bytes == receiveThreshold_) return;
+    receiveThreshold_ = bytes;
+    ApplyReceiveThreshold();
+}
+
+// The terminal's own minimum: in non-canonical mode without a read timer the device is readable
+// (and the port's notifier fires) once that many bytes are queued, while a non-blocking read
+// still returns whatever is there. Only the control characters change, so a serial driver leaves
+// the line itself alone. Opening the port or applying settings may reset it: applied again after.
+void QtSerialPort::ApplyReceiveThreshold() {
 #ifdef Q_OS_UNIX
-    pollfd device{static_cast<int>(serial_.handle()), POLLIN, 0};
-    return ::poll(&device, 1, 0) > 0 && (device.revents & POLLIN);
-#else
-    return false;
+    if (!serial_.isOpen()) return;
+    const int fd = static_cast<int>(serial_.handle());
+    termios t{};
+    if (::tcgetattr(fd, &t) != 0) return;
+    const auto minimum = static_cast<cc_t>(receiveThreshold_);
+    if (t.c_cc[VMIN] == minimum && t.c_cc[VTIME] == 0) return;
+    t.c_cc[VMIN] = minimum;
+    t.c_cc[VTIME] = 0;
+    ::tcsetattr(fd, TCSANOW, &t);
 #endif
 }
 

@@ -50,6 +50,7 @@ public:
     std::string TakeInput() override;
     void SetReceiveHandler(std::function<void()> handler) override;
     bool InputWaiting() const override;
+    void SetReceiveThreshold(int bytes) override;
 
     // Opens `path` instead of the device of the port number (empty: back to the number).
     void SetDevicePath(std::string path) { fixedPath_ = std::move(path); }
@@ -62,6 +63,9 @@ public:
 private:
     void ApplySettings();
     void ApplyRts();
+    void ApplyReceiveThreshold();
+    // Bytes the device holds that the port has not read yet.
+    int QueuedBytes() const;
     void OnError(QSerialPort::SerialPortError error);
 
     QSerialPort serial_;
@@ -71,6 +75,7 @@ private:
     int number_ = 0;
     std::string settings_ = "115200,N,8,1";
     bool rts_ = false;
+    int receiveThreshold_ = 1;
     bool quiet_ = false;  // errors of calls that may fail harmlessly (RTS on a pseudo-terminal)
     std::function<void()> onReceive_;
 };

@@ -39,6 +39,11 @@ public:
     // Bytes have reached the port that the receive handler has not been called for yet (the
     // event loop may see a timer before them).
     virtual bool InputWaiting() const { return false; }
+    // The receive handler need not be called before `bytes` (1 to kMaxReceiveThreshold) are
+    // waiting: the reply the link expects cannot end sooner. Fewer bytes stay there for
+    // TakeInput, which always returns everything received. A port may ignore the hint.
+    static constexpr int kMaxReceiveThreshold = 255;
+    virtual void SetReceiveThreshold(int bytes) { (void)bytes; }
 };
 
 }  // namespace sw

@@ -221,6 +221,51 @@ TEST_F(PtyTest, VanishingDeviceClosesQuietly) {
     EXPECT_TRUE(RunUntil([&] { return !port.IsOpen(); }));
 }
 
+// Fewer bytes than the receive threshold wake nobody but can be taken at any time; the threshold
+// outlives new line settings and reopening the port.
+TEST_F(PtyTest, ReceiveThresholdHoldsBackWakes) {
+    QtSerialPort port(folder.path());
+    port.SetCommPort(7);
+    ASSERT_EQ(port.Open(), 0);
+    int events = 0;
+    port.SetReceiveHandler([&] { ++events; });
+    auto runFor = [](int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    auto send = [&](const std::string& bytes) {
+        ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    };
+
+    port.SetReceiveThreshold(5);
+    send("abc");
+    runFor(50);
+    EXPECT_EQ(events, 0);
+    EXPECT_TRUE(port.InputWaiting());
+    ASSERT_EQ(port.SetSettings("57600,N,8,1"), 0);
+    send("d");
+    runFor(50);
+    EXPECT_EQ(events, 0) << "new line settings keep the threshold";
+    EXPECT_EQ(port.TakeInput(), "abcd");
+    EXPECT_FALSE(port.InputWaiting());
+
+    send("efghi");
+    EXPECT_TRUE(RunUntil([&] { return events > 0; }));
+    EXPECT_EQ(port.TakeInput(), "efghi");
+
+    port.Close();
+    ASSERT_EQ(port.Open(), 0);
+    events = 0;
+    send("jk");
+    runFor(50);
+    EXPECT_EQ(events, 0) << "reopening keeps the threshold";
+    port.SetReceiveThreshold(1);
+    EXPECT_TRUE(RunUntil([&] { return events > 0; })) << "lowered: what waits is handed over";
+    EXPECT_EQ(port.TakeInput(), "jk");
+    EXPECT_TRUE(port.IsOpen());
+}
+
 // The link on a real port: a reply written on the far side is decoded and the next request goes
 // out, with no 1 ms tick running between replies.
 TEST_F(PtyTest, LinkRunsOnTheRealPort) {

@@ -22,6 +22,12 @@ public:
     int opens = 0, closes = 0;
     std::vector<std::string> settingsHistory;
     std::function<void()> onReceive;
+    int threshold = 1;            // the receive threshold last asked for
+    std::vector<int> thresholds;  // every change of it, in order
+    // Hand bytes over only once the threshold is reached, as a terminal does; fewer wait for
+    // TakeInput.
+    bool honourThreshold = false;
+    int wakes = 0;  // calls of the receive handler
 
     int SetCommPort(int p) override {
         port = p;
@@ -61,11 +67,20 @@ public:
         return s;
     }
     void SetReceiveHandler(std::function<void()> h) override { onReceive = std::move(h); }
-    bool InputWaiting() const override { return !unseen.empty(); }
+    bool InputWaiting() const override {
+        return !unseen.empty() || (honourThreshold && !pending.empty());
+    }
+    void SetReceiveThreshold(int bytes) override {
+        if (bytes == threshold) return;
+        threshold = bytes;
+        thresholds.push_back(bytes);
+    }
 
     // Test side: bytes arrive from the line.
     void Feed(const std::string& bytes) {
         pending += bytes;
+        if (honourThreshold && pending.size() < static_cast<size_t>(threshold)) return;
+        ++wakes;
         if (onReceive) onReceive();
     }
     // Test side: the bytes that arrived unseen are reported.

@@ -27,6 +27,7 @@ public:
         inner_.SetReceiveHandler(std::move(h));
     }
     bool InputWaiting() const override { return inner_.InputWaiting(); }
+    void SetReceiveThreshold(int bytes) override { inner_.SetReceiveThreshold(bytes); }
 
 protected:
     SerialPort& inner_;
