@@ -59,6 +59,7 @@ frmStaticMAC::frmStaticMAC(SwitchState& st, Dialogs& dialogs, QWidget* parent)
             box->setFixedWidth(30);
             box->setAlignment(Qt::AlignCenter);
             MAC_Address[e][j] = box;
+            connect(box, &QLineEdit::textChanged, this, [this, e] { vendorStale_[e] = true; });
             bytes->addWidget(box);
         }
         grid->addWidget(address, row, 1);
@@ -122,7 +123,11 @@ void frmStaticMAC::Refresh() {
 // been read).
 void frmStaticMAC::ShowVendors() {
     const auto vendors = VendorRegistryIfReady();
+    const bool newRegistry = vendors != vendorsUsed_;
+    vendorsUsed_ = vendors;
     for (int e = 0; e < 8; ++e) {
+        if (!newRegistry && !vendorStale_[e]) continue;
+        vendorStale_[e] = false;
         QString digits;
         for (QLineEdit* box : MAC_Address[e])
             digits += box->text().trimmed().rightJustified(2, '0');
@@ -133,7 +138,8 @@ void frmStaticMAC::ShowVendors() {
                       ? QString("Vendor unknown")
                       : QString::fromUtf8(vendor.data(), static_cast<int>(vendor.size()));
         }
-        for (QLineEdit* box : MAC_Address[e]) box->setToolTip(tip);
+        for (QLineEdit* box : MAC_Address[e])
+            if (box->toolTip() != tip) box->setToolTip(tip);
     }
 }
 

@@ -11,10 +11,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <array>
+#include <memory>
 
 #include "pages/Page.h"
 
 namespace sw {
+
+class VendorRegistry;
 
 class frmStaticMAC : public Page {
     Q_OBJECT
@@ -25,7 +28,8 @@ public:
     // 1 "Send to Switch", 2 "Save to Switch". A byte box that is not hexadecimal stops it with
     // "Number given is not in Hex format"; nothing is queued then.
     void savesend_Click(int Index);
-    // Sets each entry's vendor as the tooltip of its address boxes.
+    // Sets each entry's vendor as the tooltip of its address boxes: looked up again only for an
+    // entry whose boxes changed since, and for all once the registry has been read.
     void ShowVendors();
 
     std::array<std::array<QLineEdit*, 6>, 8> MAC_Address{};  // MAC_Address1..8, box j = byte mj
@@ -36,6 +40,10 @@ public:
     std::array<QPushButton*, 3> savesend{};  // [1] send, [2] save
     std::array<QGroupBox*, 10>
         Frame{};  // Frame2..Frame9 at [2]..[9]: forwarding boxes of entry n at [n+1]
+
+private:
+    std::array<bool, 8> vendorStale_{};  // the entry's boxes changed since its vendor was shown
+    std::shared_ptr<const VendorRegistry> vendorsUsed_;  // the registry the tips were taken from
 };
 
 }  // namespace sw

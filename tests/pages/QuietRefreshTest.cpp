@@ -38,7 +38,7 @@
 namespace sw {
 namespace {
 
-// Records which widgets of a page were painted or given a new style, palette or font.
+// Records which widgets of a page were painted or given a new style, palette, font or tooltip.
 class TouchRecorder : public QObject {
 public:
     explicit TouchRecorder(QWidget* root) {
@@ -52,6 +52,7 @@ public:
             case QEvent::PaletteChange:
             case QEvent::FontChange:
             case QEvent::EnabledChange:
+            case QEvent::ToolTipChange:
                 touched[o].insert(e->type());
                 break;
             default:
