@@ -11,6 +11,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "link/Protocol.h"
 #include "model/MibModel.h"
 #include "state/Counters.h"
 
@@ -208,7 +209,16 @@ std::array<QLabel*, 34>& frmMIBCounters::Cells(int port) {
     }
 }
 
+// The link reads the counters port by port and then the totals, one reply after the other. While
+// those reads are under way the table keeps what it shows; once they are done it takes the whole
+// block, so a poll cycle repaints the table once instead of six times and every row shows the
+// counts of one cycle. A count shows at most those five replies later, well within the cycle.
+bool frmMIBCounters::CountersBeingRead() const {
+    return st_.CommsStep > step::kCountersPort1 && st_.CommsStep <= step::kTotals;
+}
+
 void frmMIBCounters::Refresh() {
+    if (CountersBeingRead()) return;
     writingCounts_ = true;
     for (int p = 0; p < 5; ++p) {
         const MibCounterEntry& c = st_.MibCounters[p];

@@ -17,7 +17,8 @@ class frmMIBCounters : public Page {
 public:
     frmMIBCounters(SwitchState& st, Dialogs& dialogs, QWidget* parent = nullptr);
 
-    // Shows every counter; ignores and keeps RefreshCountdown.
+    // Shows every counter, except while the link is between the first and the last counter read
+    // of its poll cycle; ignores and keeps RefreshCountdown.
     void Refresh() override;
     // "Clear Counters".
     void Command1_Click();
@@ -57,6 +58,7 @@ private:
         double low = 0;
     };
     std::array<std::array<Count, 34>, 5> shown_{};
+    bool CountersBeingRead() const;
     // Set while Refresh writes counts: the table's layout then ignores the cells' requests to be
     // laid out again (a count never changes a cell's size).
     bool writingCounts_ = false;

@@ -79,6 +79,36 @@ TEST_F(MibPage, RefreshShowsEveryCounterOfEveryPort) {
     EXPECT_EQ(page->port1MIB[30]->text(), "0000000000000030");
 }
 
+// The counters of one poll cycle appear together: not while the link is between the first and
+// the last counter read, at the first refresh after them.
+TEST_F(MibPage, CountsOfACycleAppearOnceItsCounterReadsAreDone) {
+    const struct {
+        int commsStep;
+        bool shown;
+    } cases[] = {
+        {0, true},  {4, true},   {5, true},  {6, false}, {7, false},
+        {9, false}, {10, false}, {15, true}, {20, true}, {101, true},
+    };
+    double count = 0;
+    for (const auto& c : cases) {
+        const QString before = page->port1MIB[0]->text();
+        const QString dropsBefore = page->port5MIB[32]->text();
+        st.MibCounters[0].Low[0] = ++count;
+        st.MibTotals[4].Low = count;  // port 5's received drops
+        st.CommsStep = static_cast<int16_t>(c.commsStep);
+        page->Refresh();
+        const QString now = frmMIBCounters::FormatCount(0, count);
+        EXPECT_EQ(page->port1MIB[0]->text(), c.shown ? now : before) << "step " << c.commsStep;
+        EXPECT_EQ(page->port5MIB[32]->text(), c.shown ? now : dropsBefore);
+        if (!c.shown) {
+            st.CommsStep = 0;  // the cycle's reads ended
+            page->Refresh();
+            EXPECT_EQ(page->port1MIB[0]->text(), now) << "after step " << c.commsStep;
+            EXPECT_EQ(page->port5MIB[32]->text(), now) << "after step " << c.commsStep;
+        }
+    }
+}
+
 TEST_F(MibPage, DroppedPacketsGoInTheirRowsForEveryPort) {
     for (int p = 0; p < 5; ++p) {
         st.MibTotals[p].Low = 1000 + p;      // received drops
