@@ -10,9 +10,12 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "link/Protocol.h"
 #include "model/MibModel.h"
+#include "pages/DigitText.h"
+#include "pages/SolidBackdrops.h"
 #include "state/Counters.h"
 
 namespace sw {
@@ -33,6 +36,11 @@ constexpr int kTxDropIndex = model::kTxDropRow;  // MibTotals[5 + p]
 class CountCell : public QLabel {
 public:
     using QLabel::QLabel;
+    // Shared by every cell: the cells of the table have the same font and nearly the same size.
+    static DigitText& Digits() {
+        static DigitText digits;
+        return digits;
+    }
     QSize sizeHint() const override {
         if (!hint_.isValid()) hint_ = QLabel::sizeHint();
         return hint_;
@@ -51,8 +59,14 @@ protected:
             return;
         }
         QPainter painter(this);
-        style()->drawItemText(&painter, contentsRect(), alignment() | Qt::TextForceLeftToRight,
-                              palette(), isEnabled(), text(), foregroundRole());
+        const int align = static_cast<int>(alignment()) | Qt::TextForceLeftToRight;
+        if (isEnabled()) {
+            // The pen the style would take; the digits drawn from the glyphs kept for them.
+            painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
+            if (Digits().Draw(painter, contentsRect(), align, text())) return;
+        }
+        style()->drawItemText(&painter, contentsRect(), align, palette(), isEnabled(), text(),
+                              foregroundRole());
     }
     void enterEvent(QEnterEvent* e) override {
         Selectable(true);
@@ -152,6 +166,7 @@ frmMIBCounters::frmMIBCounters(SwitchState& st, Dialogs& dialogs, QWidget* paren
         if (index < 32) return index + 1;
         return index == kTxDropIndex ? 33 : 34;
     };
+    std::vector<QWidget*> plainCells;
     for (int i = 0; i < 34; ++i) {
         const QString name = QString::fromStdString(model::MibRowName(i));
         // The dropped-packet headings keep their own numbers: Label41 Tx, Label40 Rx.
@@ -173,11 +188,13 @@ frmMIBCounters::frmMIBCounters(SwitchState& st, Dialogs& dialogs, QWidget* paren
             cell->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             cell->setTextInteractionFlags(Qt::NoTextInteraction);  // selectable under the pointer
             shade(cell);
+            if (!shaded) plainCells.push_back(cell);
             Cells(p)[i] = cell;
             grid->addWidget(cell, row, p + 1);
         }
     }
     grid->setRowStretch(35, 1);
+    backdrops_ = new SolidBackdrops(Frame1, std::move(plainCells));
 
     auto* scroll = new QScrollArea;
     scroll->setWidget(Frame1);

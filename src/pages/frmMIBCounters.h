@@ -12,6 +12,8 @@
 
 namespace sw {
 
+class SolidBackdrops;
+
 class frmMIBCounters : public Page {
     Q_OBJECT
 public:
@@ -45,6 +47,9 @@ public:
 
     std::array<QLabel*, 34>& Cells(int port);  // port 0 to 4
 
+    // The cells of the unshaded rows, filled with the colour that shows through them.
+    SolidBackdrops& Backdrops() { return *backdrops_; }
+
     // A count as its two halves, "00000000" each: sixteen digits, high half first.
     static QString FormatCount(double high, double low);
 
@@ -62,6 +67,7 @@ private:
     // Set while Refresh writes counts: the table's layout then ignores the cells' requests to be
     // laid out again (a count never changes a cell's size).
     bool writingCounts_ = false;
+    SolidBackdrops* backdrops_ = nullptr;
 };
 
 }  // namespace sw
