@@ -5,6 +5,7 @@
 # merge keeps only inputs that add coverage.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source fuzz/options.sh
 [ $# -eq 1 ] || { echo "usage: fuzz/minimise.sh TARGET" >&2; exit 2; }
 target=$1
 seeds=fuzz/seeds/$target
@@ -15,7 +16,7 @@ mkdir -p "$corpus"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 find "$seeds" -maxdepth 1 -type f -regextype posix-extended ! -regex '.*/[0-9a-f]{40}' -exec cp {} "$out"/ \;
-build-fuzz/bin/"$target" -merge=1 -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+build-fuzz/bin/"$target" -merge=1 "${FUZZ_OPTIONS[@]}" \
     "$out" "$seeds" "$corpus" >"$out.log" 2>&1 || { tail -n 30 "$out.log"; rm -f "$out.log"; exit 1; }
 rm -f "$out.log"
 find "$seeds" -maxdepth 1 -type f -regextype posix-extended -regex '.*/[0-9a-f]{40}' -delete

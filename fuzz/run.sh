@@ -6,6 +6,7 @@
 # run stops with an error. Replay one with: build-fuzz/bin/TARGET FILE
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source fuzz/options.sh
 if [ $# -lt 2 ]; then
     echo "usage: fuzz/run.sh TARGET SECONDS [libFuzzer options...]" >&2
     exit 2
@@ -18,7 +19,5 @@ fuzz/build.sh
 corpus=build-fuzz/corpus/$target
 artifacts=build-fuzz/artifacts/$target
 mkdir -p "$corpus" "$artifacts"
-# Inputs up to 4 KiB: a reply is at most 301 bytes, and files that matter are small; larger
-# inputs only slow the search down.
-exec build-fuzz/bin/"$target" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+exec build-fuzz/bin/"$target" -max_total_time="$seconds" "${FUZZ_OPTIONS[@]}" \
     -print_final_stats=1 -artifact_prefix="$artifacts/" "$@" "$corpus" "fuzz/seeds/$target"

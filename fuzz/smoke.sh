@@ -5,6 +5,7 @@
 # input) or memory blow-up fails it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source fuzz/options.sh
 seconds=${FUZZ_SMOKE_SECONDS:-15}
 fuzz/build.sh
 for target in fuzz_receive fuzz_hex fuzz_settings_file fuzz_settings_ini; do
@@ -12,7 +13,7 @@ for target in fuzz_receive fuzz_hex fuzz_settings_file fuzz_settings_ini; do
     artifacts=build-fuzz/artifacts/smoke/$target
     mkdir -p "$artifacts"
     log=$work/log
-    if build-fuzz/bin/"$target" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+    if build-fuzz/bin/"$target" -max_total_time="$seconds" "${FUZZ_OPTIONS[@]}" \
         -print_final_stats=1 -seed=1 -artifact_prefix="$artifacts/" "$work" "fuzz/seeds/$target" >"$log" 2>&1; then
         runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
         echo "$target: ${runs:-?} inputs in ${seconds} s, nothing found"
