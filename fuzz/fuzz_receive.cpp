@@ -19,6 +19,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QtGlobal>
 #include <algorithm>
 #include <array>
@@ -577,12 +578,25 @@ const std::vector<std::string>& Harness::PollReads() {
 
 void QuietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
 
+// The harness plays the timers itself, on the fake clock. The real ones still run (the link starts
+// and stops them as in the program), and where the link lets pending events run they could go off
+// after however long an input took: the same input would not always do the same.
+class HoldRealTimers : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* e) override {
+        return e->type() == QEvent::Timer || e->type() == QEvent::ZeroTimerEvent ||
+               e->type() == QEvent::SockAct;
+    }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // The link's timers need an application object, as in the program; its event loop is never
     // run here except where the link itself lets pending events run (reopening the port).
     static QCoreApplication app(*argc, *argv);
+    static HoldRealTimers hold;
+    app.installEventFilter(&hold);
     qInstallMessageHandler(QuietMessages);
     return 0;
 }
