@@ -59,14 +59,16 @@ TEST_F(DigitTextTest, DrawsWhatDrawTextDraws) {
                 for (const QString& text : texts) {
                     bool used = false;
                     const QImage fast = Paint(&digits, font, box, flags, text, &used);
-                    if (font == countFont && flags == right && text.size() == 16)
+                    if (font == countFont && flags == right && text.size() == 16) {
                         EXPECT_TRUE(used) << "the counter cells' case: " << text.toStdString();
-                    if (used)
+                    }
+                    if (used) {
                         EXPECT_EQ(fast, Paint(nullptr, font, box, flags, text))
                             << font.family().toStdString() << " " << flags << " "
                             << text.toStdString();
-                    else
+                    } else {
                         EXPECT_EQ(fast, Blank()) << "nothing drawn when it declines";
+                    }
                 }
             }
         }
