@@ -29,7 +29,7 @@ QRect DevicePixels(const QRect& r, qreal ratio) {
 }  // namespace
 
 SolidBackdrops::SolidBackdrops(QWidget* area, std::vector<QWidget*> cells)
-    : QObject(area), area_(area), cells_(std::move(cells)), solid_(cells_.size(), false) {
+    : QObject(area), area_(area), cells_(std::move(cells)) {
     timer_.setSingleShot(true);
     timer_.setInterval(kSettleMs);
     connect(&timer_, &QTimer::timeout, this, &SolidBackdrops::Match);
@@ -57,11 +57,8 @@ bool SolidBackdrops::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SolidBackdrops::Clear() {
-    for (size_t i = 0; i < cells_.size(); ++i) {
-        if (!solid_[i]) continue;
-        cells_[i]->setAutoFillBackground(false);
-        solid_[i] = false;
-    }
+    for (QWidget* cell : cells_)
+        if (cell->autoFillBackground()) cell->setAutoFillBackground(false);
 }
 
 void SolidBackdrops::Match() {
@@ -76,8 +73,7 @@ void SolidBackdrops::Match() {
     const QImage image = window->grab(inWindow).toImage();
     const qreal ratio = image.devicePixelRatio();
 
-    for (size_t i = 0; i < cells_.size(); ++i) {
-        QWidget* cell = cells_[i];
+    for (QWidget* cell : cells_) {
         if (!cell->isVisible()) continue;
         const QRect r(cell->mapTo(window, QPoint(0, 0)) - inWindow.topLeft(), cell->size());
         const QMargins m = cell->contentsMargins();
@@ -92,13 +88,12 @@ void SolidBackdrops::Match() {
         pal.setColor(QPalette::Window, QColor::fromRgb(*left));
         cell->setPalette(pal);
         cell->setAutoFillBackground(true);
-        solid_[i] = true;
     }
 }
 
 int SolidBackdrops::Solid() const {
     int n = 0;
-    for (bool s : solid_) n += s ? 1 : 0;
+    for (const QWidget* cell : cells_) n += cell->autoFillBackground() ? 1 : 0;
     return n;
 }
 

@@ -37,7 +37,6 @@ private:
 
     QWidget* area_;
     std::vector<QWidget*> cells_;
-    std::vector<bool> solid_;
     QTimer timer_;
 };
 
