@@ -95,6 +95,15 @@ int PortErrorCode(QSerialPort::SerialPortError error) {
     }
 }
 
+std::chrono::nanoseconds CharacterTime(const LineSettings& s) {
+    // A start bit, the data bits, a parity bit unless there is none, the stop bits (1.5 counted
+    // as 1: the shorter time is the safe side).
+    const int bits = 1 + static_cast<int>(s.dataBits) +
+                     (s.parity == QSerialPort::NoParity ? 0 : 1) +
+                     (s.stopBits == QSerialPort::TwoStop ? 2 : 1);
+    return std::chrono::nanoseconds(1'000'000'000LL * bits / s.baud);
+}
+
 QtSerialPort::QtSerialPort(std::string startFolder, QObject* parent)
     : QObject(parent), folder_(std::move(startFolder)) {
     ApplySettings();
@@ -102,6 +111,9 @@ QtSerialPort::QtSerialPort(std::string startFolder, QObject* parent)
         if (onReceive_) onReceive_();
     });
     connect(&serial_, &QSerialPort::errorOccurred, this, &QtSerialPort::OnError);
+    holdTimer_.setSingleShot(true);
+    holdTimer_.setTimerType(Qt::PreciseTimer);
+    connect(&holdTimer_, &QTimer::timeout, this, &QtSerialPort::EndHold);
 }
 
 QtSerialPort::~QtSerialPort() {
@@ -120,6 +132,7 @@ int QtSerialPort::CommPort() const { return number_; }
 int QtSerialPort::SetSettings(const std::string& settings) {
     LineSettings parsed;
     if (!ParseLineSettings(settings, parsed)) return PortError::Other;
+    EndHold();  // timed at the old rate
     settings_ = settings;
     ApplySettings();
     return PortError::None;
@@ -136,6 +149,7 @@ int QtSerialPort::SetRTSEnable(bool on) {
 void QtSerialPort::ApplySettings() {
     LineSettings s;
     ParseLineSettings(settings_, s);
+    characterTime_ = CharacterTime(s);
     quiet_ = true;
     serial_.setBaudRate(s.baud);
     serial_.setParity(s.parity);
@@ -181,10 +195,12 @@ int QtSerialPort::Open() {
     ApplySettings();
     ApplyRts();
     serial_.clear();  // nothing left over from before the port was ours
+    FindReadNotifier();
     return PortError::None;
 }
 
 void QtSerialPort::Close() {
+    EndHold();
     if (serial_.isOpen()) serial_.close();
     serial_.clearError();
 }
@@ -193,7 +209,25 @@ bool QtSerialPort::IsOpen() const { return serial_.isOpen(); }
 
 void QtSerialPort::Write(const std::string& bytes) {
     if (!serial_.isOpen() || bytes.empty()) return;
-    serial_.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    size_t done = 0;
+#ifdef Q_OS_UNIX
+    // Straight to the device when nothing written earlier still waits in the port's buffer: a
+    // message of the link fits in the device's buffer, and the port's own route would watch the
+    // device for room and stop watching it again, two extra turns of the event loop a message.
+    if (serial_.bytesToWrite() == 0) {
+        const int fd = static_cast<int>(serial_.handle());
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+            if (n > 0)
+                done += static_cast<size_t>(n);
+            else if (!(n < 0 && errno == EINTR))
+                break;
+        }
+        if (done == bytes.size()) return;
+    }
+#endif
+    // The rest (or all of it) through the port, which reports a failing device.
+    serial_.write(bytes.data() + done, static_cast<qint64>(bytes.size() - done));
     // Onto the line now, not at the event loop's next turn: the link times its messages.
     serial_.flush();
 }
@@ -205,6 +239,8 @@ void QtSerialPort::Write(const std::string& bytes) {
 std::string QtSerialPort::TakeInput() {
     if (!serial_.isOpen()) return {};
     const QByteArray data = serial_.readAll();
+    // Reading through the port turns its notifier back on: a hold stays in force.
+    if (holding_ && readNotifier_) readNotifier_->setEnabled(false);
     std::string input(data.constData(), static_cast<size_t>(data.size()));
 #ifdef Q_OS_UNIX
     const int queued = QueuedBytes();
@@ -248,6 +284,51 @@ void QtSerialPort::SetReceiveThreshold(int bytes) {
     if (bytes == receiveThreshold_) return;
     receiveThreshold_ = bytes;
     ApplyReceiveThreshold();
+    HoldWakes(bytes);
+}
+
+// The device's read notifier belongs to QSerialPort, which makes it anew with every open. It is
+// taken only when exactly one notifier of the port reads this device; otherwise wakes are not
+// held and everything works as before.
+void QtSerialPort::FindReadNotifier() {
+    readNotifier_ = nullptr;
+#ifdef Q_OS_UNIX
+    const auto fd = static_cast<qintptr>(serial_.handle());
+    QSocketNotifier* found = nullptr;
+    for (QSocketNotifier* n : serial_.findChildren<QSocketNotifier*>()) {
+        if (n->type() != QSocketNotifier::Read || n->socket() != fd) continue;
+        if (found) return;
+        found = n;
+    }
+    readNotifier_ = found;
+#endif
+}
+
+// The terminal keeps a reader that waits below the receive threshold asleep in name only: every
+// piece of a reply that comes in wakes the thread waiting in poll(), which finds the device not
+// yet readable and goes back to sleep, a task switch each time. The bytes still to come cannot all
+// be there before they have crossed the line, so until then the device is left out of the event
+// loop's watch. It is watched again when that time has come (less the bytes a receive FIFO may be
+// holding back), or at once when the threshold changes; the device then reports whatever has
+// arrived meanwhile, and TakeInput returns everything received whether or not the device is
+// watched.
+void QtSerialPort::HoldWakes(int bytes) {
+    EndHold();
+    if (!readNotifier_ || !serial_.isOpen() || bytes <= 1) return;
+    const int onTheLine = bytes - QueuedBytes() - kUnseenBytes;
+    if (onTheLine <= 0) return;
+    const auto hold = std::chrono::floor<std::chrono::milliseconds>(characterTime_ * onTheLine);
+    if (hold < kShortestHold) return;
+    holding_ = true;
+    readNotifier_->setEnabled(false);
+    holdTimer_.start(hold);
+}
+
+void QtSerialPort::EndHold() {
+    if (!holding_) return;
+    holding_ = false;
+    holdTimer_.stop();
+    if (readNotifier_ && serial_.isOpen()) readNotifier_->setEnabled(true);
 }
 
 // The terminal's own minimum: in non-canonical mode without a read timer the device is readable

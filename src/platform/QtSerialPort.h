@@ -4,7 +4,11 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QSerialPort>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <utility>
@@ -26,6 +30,9 @@ struct LineSettings {
 
 // "115200,N,8,1": baud, parity (N, E, O, M, S), data bits (5 to 8), stop bits (1, 1.5, 2).
 bool ParseLineSettings(const std::string& text, LineSettings& out);
+
+// The time one character takes on a line of these settings.
+std::chrono::nanoseconds CharacterTime(const LineSettings& s);
 
 // The user's failure code for a QSerialPort error.
 int PortErrorCode(QSerialPort::SerialPortError error);
@@ -60,12 +67,26 @@ public:
     // The device path the last Open used (for messages and tests).
     const std::string& DevicePath() const { return path_; }
 
+    // Whether the port has stopped watching the device until the awaited bytes can be there
+    // (see HoldWakes), and whether it can do so on this device at all.
+    bool HoldingWakes() const { return holding_; }
+    bool CanHoldWakes() const { return !readNotifier_.isNull(); }
+
+    // Bytes that may already have crossed the line without being readable yet (a UART's receive
+    // FIFO hands them over in bursts): a hold ends that much earlier.
+    static constexpr int kUnseenBytes = 16;
+    // A shorter hold would save no wake-up: the bytes arrive about once a millisecond.
+    static constexpr std::chrono::milliseconds kShortestHold{2};
+
 private:
     void ApplySettings();
     void ApplyRts();
     void ApplyReceiveThreshold();
     // Bytes the device holds that the port has not read yet.
     int QueuedBytes() const;
+    void FindReadNotifier();
+    void HoldWakes(int bytes);
+    void EndHold();
     void OnError(QSerialPort::SerialPortError error);
 
     QSerialPort serial_;
@@ -78,6 +99,12 @@ private:
     int receiveThreshold_ = 1;
     bool quiet_ = false;  // errors of calls that may fail harmlessly (RTS on a pseudo-terminal)
     std::function<void()> onReceive_;
+    // The port's own notifier of a readable device (found after each Open; null where the port
+    // keeps it elsewhere: then wakes are never held), and the end of the current hold.
+    QPointer<QSocketNotifier> readNotifier_;
+    QTimer holdTimer_;
+    std::chrono::nanoseconds characterTime_{0};  // at the current line settings
+    bool holding_ = false;
 };
 
 }  // namespace sw

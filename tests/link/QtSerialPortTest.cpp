@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -264,6 +265,64 @@ TEST_F(PtyTest, ReceiveThresholdHoldsBackWakes) {
     EXPECT_TRUE(RunUntil([&] { return events > 0; })) << "lowered: what waits is handed over";
     EXPECT_EQ(port.TakeInput(), "jk");
     EXPECT_TRUE(port.IsOpen());
+}
+
+// While the bytes still awaited cannot all have crossed the line, the device is not watched at
+// all (the terminal would wake the waiting thread for every piece); then it is, and whatever came
+// meanwhile is handed over. Taking input keeps the hold; a lower threshold ends it at once.
+TEST_F(PtyTest, WakesHeldWhileTheRestCrossesTheLine) {
+    QtSerialPort port(folder.path());
+    port.SetCommPort(7);
+    ASSERT_EQ(port.Open(), 0);
+    ASSERT_TRUE(port.CanHoldWakes()) << "the port's own read notifier is not where it was";
+    // At 9600 baud the 184 characters that must still cross the line take 191 ms.
+    ASSERT_EQ(port.SetSettings("9600,N,8,1"), 0);
+    int events = 0;
+    std::string received;
+    port.SetReceiveHandler([&] {
+        ++events;
+        received += port.TakeInput();
+    });
+    auto runFor = [](int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    auto send = [&](const std::string& bytes) {
+        ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    };
+
+    QElapsedTimer since;
+    since.start();
+    port.SetReceiveThreshold(200);
+    EXPECT_TRUE(port.HoldingWakes());
+    send(std::string(10, 'a'));
+    QElapsedTimer crossing;  // the terminal hands bytes over a moment after they were written
+    crossing.start();
+    while (!port.InputWaiting() && crossing.elapsed() < 1000) QThread::msleep(1);
+    EXPECT_EQ(port.TakeInput(), std::string(10, 'a')) << "bytes below the threshold, any time";
+    send(std::string(250, 'b'));  // faster than any line: enough to wake, were it watched
+    runFor(40);
+    EXPECT_EQ(events, 0) << "taking input must not end the hold";
+    EXPECT_TRUE(port.HoldingWakes());
+    EXPECT_TRUE(RunUntil([&] { return received.size() == 250; }));
+    EXPECT_GE(since.elapsed(), 185);
+    EXPECT_FALSE(port.HoldingWakes());
+    EXPECT_EQ(received, std::string(250, 'b'));
+
+    port.SetReceiveThreshold(1);
+    port.SetReceiveThreshold(200);
+    EXPECT_TRUE(port.HoldingWakes());
+    send("cde");
+    port.SetReceiveThreshold(1);
+    EXPECT_FALSE(port.HoldingWakes());
+    EXPECT_TRUE(RunUntil([&] { return received.size() == 253; }));
+    EXPECT_EQ(received.substr(250), "cde");
+
+    // Reopening, or new settings, end a hold as well.
+    port.SetReceiveThreshold(200);
+    ASSERT_EQ(port.SetSettings("115200,N,8,1"), 0);
+    EXPECT_FALSE(port.HoldingWakes());
 }
 
 // The link on a real port: a reply written on the far side is decoded and the next request goes
