@@ -135,9 +135,38 @@ const Image& BaseImage() {
     return *image;
 }
 
+// The link and its test doubles, made once: making the link's timers and their connections
+// anew for every input would cost more than most inputs' work. After each input they are put
+// back as they were made (Reset), and what the input allocated in them is freed: libFuzzer runs
+// an input again, looking for a leak, whenever it leaves more allocations than it found.
+struct Link {
+    test::FakeSerialPort port;
+    test::FakeClock clock;
+    test::RecordingHost host;
+    frmComms comms;
+
+    explicit Link(SwitchState& st) : comms(st, port, clock, host) {}
+
+    void Reset() {
+        comms.Restart();
+        auto receive = std::move(port.onReceive);  // the link's, set when it was made
+        port = test::FakeSerialPort{};
+        port.SetReceiveHandler(std::move(receive));
+        host = test::RecordingHost{};
+        clock = test::FakeClock{};
+    }
+};
+
 class Harness {
 public:
-    explicit Harness(FuzzedDataProvider& in) : in_(in), st_(&fuzz::State()) {
+    explicit Harness(FuzzedDataProvider& in)
+        : in_(in),
+          st_(&fuzz::State()),
+          link_(TheLink(*st_)),
+          port_(link_.port),
+          clock_(link_.clock),
+          host_(link_.host),
+          comms_(&link_.comms) {
         // Made once: the CRC tables, and the cleared image (the link only reads the image).
         static const bool prepared = [this] {
             BuildCrcTables(*st_);
@@ -147,7 +176,6 @@ public:
         (void)prepared;
         fuzz::ResetState(*st_);
         SetUpState();
-        comms_ = std::make_unique<frmComms>(*st_, port_, clock_, host_);
         initialRequested_ = st_->RequestedStep;
         readLearned_ = st_->CommsStep == step::kDynamicMac;
         rows_ = st_->RequestTable;
@@ -157,7 +185,7 @@ public:
 
     // What this input changed of the large tables goes back as the next input expects it.
     ~Harness() {
-        comms_.reset();
+        link_.Reset();
         for (int block : changedBlocks_) st_->SoftwareImage[block] = BaseImage()[block];
     }
     Harness(const Harness&) = delete;
@@ -542,10 +570,15 @@ private:
     SwitchState* st_;
     static SwitchState& crcState_;
     static const std::vector<std::string>& PollReads();
-    test::FakeSerialPort port_;
-    test::FakeClock clock_;
-    test::RecordingHost host_;
-    std::unique_ptr<frmComms> comms_;
+    static Link& TheLink(SwitchState& st) {
+        static Link* link = new Link(st);
+        return *link;
+    }
+    Link& link_;
+    test::FakeSerialPort& port_;
+    test::FakeClock& clock_;
+    test::RecordingHost& host_;
+    frmComms* comms_;
     int initialRequested_ = kNoRequestedStep;
     std::array<RequestRow, 6> rows_{};
     decltype(SwitchState::BlockMap) blockMap_{};

@@ -19,7 +19,6 @@ constexpr int kLoadSlots = 5;
 
 frmComms::frmComms(SwitchState& st, SerialPort& port, Clock& clock, LinkHost& host, QObject* parent)
     : QObject(parent), st_(st), port_(port), clock_(clock), host_(host) {
-    refusedReadShown_.fill(-1);
     timer1_.setInterval(100);
     timer2_.setInterval(1);
     timer2_.setTimerType(Qt::PreciseTimer);
@@ -32,6 +31,15 @@ frmComms::frmComms(SwitchState& st, SerialPort& port, Clock& clock, LinkHost& ho
 }
 
 frmComms::~frmComms() { port_.SetReceiveHandler({}); }
+
+void frmComms::Restart() {
+    timer1_.stop();
+    timer2_.stop();
+    timer2_.setInterval(1);
+    timer3_.stop();
+    gapTimer_.Stop();
+    run_ = RunState{};
+}
 
 void frmComms::Form_Load() {
     st_.RequestedStep = step::kSettingsFirst;
@@ -70,7 +78,7 @@ bool frmComms::InDownload() const { return IsDownloadStep(st_.CommsStep); }
 // while a poll's reply may still be on its way: that reply is still taken whole, so that the
 // restart command does not go out while the switch is talking.
 int frmComms::ReplyStep() const {
-    return st_.CommsStep == step::kRestart ? requestStep_ : st_.CommsStep;
+    return st_.CommsStep == step::kRestart ? run_.requestStep : st_.CommsStep;
 }
 
 bool frmComms::ModbusReplyExpected() const { return !IsDownloadStep(ReplyStep()); }
@@ -78,7 +86,7 @@ bool frmComms::ModbusReplyExpected() const { return !IsDownloadStep(ReplyStep())
 void frmComms::TakeRxBuffer(std::string& message) {
     message.swap(st_.RxBuffer);
     st_.RxBuffer.clear();
-    rxOverlong_ = false;
+    run_.rxOverlong = false;
 }
 
 // Bytes arrived. A buffer that now holds exactly the reply the current step waits for is
@@ -90,18 +98,18 @@ void frmComms::MSComm1_OnComm() {
 
 void frmComms::Receive(const std::string& input) {
     if (input.empty()) return;
-    lastRxAt_ = clock_.Steady();
+    run_.lastRxAt = clock_.Steady();
     if (st_.CommsStep == step::kSendBlocks) {
         st_.TxTicks = 0;
         TakeBlockAnswer(input);
         return;
     }
-    if (rxOverlong_ || st_.RxBuffer.size() + input.size() > kMaxReplyBytes) {
+    if (run_.rxOverlong || st_.RxBuffer.size() + input.size() > kMaxReplyBytes) {
         // Longer than any reply: nothing of it can be decoded, so keep none of it (only its
         // beginning, to be shown as what it was).
-        if (!rxOverlong_) KeepOverlong(st_.RxBuffer);
+        if (!run_.rxOverlong) KeepOverlong(st_.RxBuffer);
         KeepOverlong(input);
-        rxOverlong_ = true;
+        run_.rxOverlong = true;
         st_.RxBuffer.clear();
     } else {
         st_.RxBuffer += input;
@@ -109,7 +117,7 @@ void frmComms::Receive(const std::string& input) {
     st_.RxIdleTicks = 0;
     st_.TxTicks = 0;
 
-    if (!rxOverlong_ && ModbusReplyExpected() &&
+    if (!run_.rxOverlong && ModbusReplyExpected() &&
         ClassifyReply(st_, st_.RxBuffer, ReplyStep()) == ReplyShape::Complete) {
         std::string message;
         TakeRxBuffer(message);
@@ -125,7 +133,7 @@ void frmComms::Receive(const std::string& input) {
 // last one. Arrivals wake the link as the receive threshold allows, and bytes held below it are
 // taken when the timer goes off, so no 1 ms ticks are needed to watch the line.
 void frmComms::StartTimer2() {
-    const bool partial = !rxOverlong_ && ModbusReplyExpected() &&
+    const bool partial = !run_.rxOverlong && ModbusReplyExpected() &&
                          ClassifyReply(st_, st_.RxBuffer, ReplyStep()) == ReplyShape::Partial;
     timer2_.start(partial ? kPartialEndTicks : kEndTicks);
 }
@@ -135,7 +143,8 @@ void frmComms::StartTimer2() {
 // length, the rest of it). One while no reply is awaited, a message waits to go out, the bytes
 // are no beginning of the reply, or the download exchange runs, so nothing waits unseen there.
 int frmComms::ReceiveThreshold() const {
-    if (!awaitingReply_ || !pendingTx_.empty() || rxOverlong_ || !ModbusReplyExpected()) return 1;
+    if (!run_.awaitingReply || !run_.pendingTx.empty() || run_.rxOverlong || !ModbusReplyExpected())
+        return 1;
     const std::string& buffer = st_.RxBuffer;
     size_t length = kExceptionReplyBytes;
     if (!buffer.empty()) {
@@ -171,8 +180,8 @@ void frmComms::Timer2_Elapsed() {
 
 void frmComms::Timer2_Timer() {
     ++st_.RxIdleTicks;
-    const bool waiting = rxOverlong_ || !st_.RxBuffer.empty();
-    const bool partial = waiting && !rxOverlong_ && ModbusReplyExpected() &&
+    const bool waiting = run_.rxOverlong || !st_.RxBuffer.empty();
+    const bool partial = waiting && !run_.rxOverlong && ModbusReplyExpected() &&
                          ClassifyReply(st_, st_.RxBuffer, ReplyStep()) == ReplyShape::Partial;
     if (!waiting) {
         // Nothing waits for its end: the tick has no work until bytes arrive again.
@@ -184,14 +193,14 @@ void frmComms::Timer2_Timer() {
 
     st_.RxIdleTicks = 0;
     timer2_.stop();
-    const bool overlong = rxOverlong_;
+    const bool overlong = run_.rxOverlong;
     std::string message;
     TakeRxBuffer(message);
     // Broken off or too long: dropped.
     if (overlong) {
-        Report(false, overlong_, LinkVerdict::TooLong, overlongLength_);
-        overlong_.clear();
-        overlongLength_ = 0;
+        Report(false, run_.overlong, LinkVerdict::TooLong, run_.overlongLength);
+        run_.overlong.clear();
+        run_.overlongLength = 0;
     } else if (partial) {
         Report(false, message, LinkVerdict::TooShort);
     } else if (InDownload() || check_crc(st_, message)) {
@@ -203,12 +212,12 @@ void frmComms::Timer2_Timer() {
 }
 
 void frmComms::Transmit(std::string message) {
-    pendingTx_ = std::move(message);
+    run_.pendingTx = std::move(message);
     GapTimer_Timer();
 }
 
 void frmComms::GapTimer_Timer() {
-    if (pendingTx_.empty()) return;
+    if (run_.pendingTx.empty()) return;
     UpdateReceiveThreshold();  // while a message waits, every arrival is handed over
     if (port_.InputWaiting()) {
         // Bytes came in that the event loop has not handed over yet: they arrived before now,
@@ -217,14 +226,14 @@ void frmComms::GapTimer_Timer() {
         return;
     }
     const auto now = clock_.Steady();
-    const auto silentFrom = lastRxAt_ + kInterFrameGap;
+    const auto silentFrom = run_.lastRxAt + kInterFrameGap;
     if (now < silentFrom) {
         gapTimer_.Start(silentFrom - now);
         return;
     }
     gapTimer_.Stop();
     std::string message;
-    message.swap(pendingTx_);
+    message.swap(run_.pendingTx);
     if (!port_.IsOpen()) return;  // dropped, as a message built while the port is closed
     Report(true, message, LinkVerdict::Request);
     UpdateReceiveThreshold();
@@ -236,7 +245,7 @@ void frmComms::Reopen() {
     port_.Close();
     if (QCoreApplication::instance()) QCoreApplication::processEvents();
     if (!port_.IsOpen()) port_.Open();
-    reopenPending_ = !port_.IsOpen();
+    run_.reopenPending = !port_.IsOpen();
 }
 
 void frmComms::Timer1_Timer() {
@@ -245,19 +254,19 @@ void frmComms::Timer1_Timer() {
     if (port_.InputWaiting()) Receive(port_.TakeInput());
     ++st_.TxTicks;
     if (st_.TxTicks >= kRetransmitTicks) {
-        if (awaitingReply_) Report(false, {}, LinkVerdict::NoReply);
+        if (run_.awaitingReply) Report(false, {}, LinkVerdict::NoReply);
         // During the download exchange its own try limits handle silence; going offline there
         // would leave the line at the loader's speed with the switch out of reach.
         if (!InDownload()) {
             ++st_.NoReplyCount;
             if (st_.NoReplyCount >= kOfflineSeconds) {
                 st_.NoReplyCount = 0;
-                refusedReadShown_.fill(-1);
+                run_.refusedReadShown.fill(-1);
                 host_.GoOffline();
                 if (!host_.CommSettingVisible()) Reopen();
-            } else if (reopenPending_ && !host_.CommSettingVisible()) {
+            } else if (run_.reopenPending && !host_.CommSettingVisible()) {
                 if (!port_.IsOpen()) port_.Open();
-                reopenPending_ = !port_.IsOpen();
+                run_.reopenPending = !port_.IsOpen();
             }
         }
         send_packet();

@@ -30,6 +30,11 @@ public:
              QObject* parent = nullptr);
     ~frmComms() override;
 
+    // Puts the link back as it was made: its timers stopped, no message waiting for the line,
+    // nothing of a burst or a reply pending, no refused read reported. The port, the host, the
+    // observer and the load handler stay; the shared state is the caller's.
+    void Restart();
+
     // Requests poll step 0 and starts Timer3 (Timer1 is enabled by Open; Timer2 runs only
     // while received bytes are waiting).
     void Form_Load();
@@ -129,24 +134,36 @@ private:
     LinkHost& host_;
     QTimer timer1_, timer2_, timer3_;
     OneShotTimer gapTimer_;
-    std::string pendingTx_;  // the message waiting for the inter-frame silence
-    int requestStep_ = 0;    // the step of the last message sent
-    // When the last bytes were received: taken as they are handed over, before anything else.
-    std::chrono::steady_clock::time_point lastRxAt_ = std::chrono::steady_clock::time_point::min();
-    // A block's answer cannot begin before the block has crossed the line: bytes that come
-    // sooner (or while no block is out) trail the previous answer.
-    std::chrono::steady_clock::time_point blockAnswerFrom_ =
-        std::chrono::steady_clock::time_point::max();
-    bool rxOverlong_ = false;     // the bytes since the last silence exceed any reply: drop them
-    bool reopenPending_ = false;  // a reopen after silence failed: try again every silent second
     LinkObserver observer_;
     std::function<void()> loadSampled_;
-    bool awaitingReply_ = false;  // a request went out and nothing has come back since
-    std::string overlong_;        // the beginning of an overlong burst, to be shown
-    size_t overlongLength_ = 0;   // its length on the line
-    // Per poll read (steps 0 to 10, then 15): the exception code last reported on the status
-    // line for it, -1 while its reads are answered.
-    std::array<int, step::kTotals + 2> refusedReadShown_;
+
+    // What the link is in the middle of: all of it as a new link starts (Restart puts it back).
+    struct RunState {
+        std::string pendingTx;  // the message waiting for the inter-frame silence
+        int requestStep = 0;    // the step of the last message sent
+        // When the last bytes were received: taken as they are handed over, before anything else.
+        std::chrono::steady_clock::time_point lastRxAt =
+            std::chrono::steady_clock::time_point::min();
+        // A block's answer cannot begin before the block has crossed the line: bytes that come
+        // sooner (or while no block is out) trail the previous answer.
+        std::chrono::steady_clock::time_point blockAnswerFrom =
+            std::chrono::steady_clock::time_point::max();
+        bool rxOverlong = false;     // the bytes since the last silence exceed any reply: drop them
+        bool reopenPending = false;  // a reopen after silence failed: try again every silent second
+        bool awaitingReply = false;  // a request went out and nothing has come back since
+        std::string overlong;        // the beginning of an overlong burst, to be shown
+        size_t overlongLength = 0;   // its length on the line
+        // Per poll read (steps 0 to 10, then 15): the exception code last reported on the status
+        // line for it, -1 while its reads are answered.
+        std::array<int, step::kTotals + 2> refusedReadShown = NoneShown();
+
+        static constexpr std::array<int, step::kTotals + 2> NoneShown() {
+            std::array<int, step::kTotals + 2> shown{};
+            shown.fill(-1);
+            return shown;
+        }
+    };
+    RunState run_;
 };
 
 }  // namespace sw

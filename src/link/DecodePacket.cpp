@@ -150,7 +150,7 @@ void frmComms::EndPollCycle() {
 
 int& frmComms::RefusedReadShown(int step) {
     const size_t slot = IsPollStep(step) ? static_cast<size_t>(step) : step::kTotals + 1;
-    return refusedReadShown_[slot];
+    return run_.refusedReadShown[slot];
 }
 
 // The switch answered the poll read with an exception. Nothing of the block is stored and the

@@ -75,21 +75,21 @@ bool frmComms::DownloadAnswerExpected() const {
 // has crossed the line (the rest of an answer, a line end some loaders add) answers nothing:
 // counted as the next block's answer it would let that block pass unheard.
 void frmComms::TakeBlockAnswer(const std::string& input) {
-    if (clock_.Steady() < blockAnswerFrom_) {
+    if (clock_.Steady() < run_.blockAnswerFrom) {
         Report(false, input, LinkVerdict::Unexpected);
         return;
     }
-    blockAnswerFrom_ = std::chrono::steady_clock::time_point::max();
+    run_.blockAnswerFrom = std::chrono::steady_clock::time_point::max();
     decode_packet(input.substr(0, 1));
     if (input.size() > 1) Report(false, input.substr(1), LinkVerdict::Unexpected);
 }
 
 void frmComms::BlockWritten(size_t bytes, std::chrono::steady_clock::time_point sentAt) {
-    blockAnswerFrom_ = sentAt + LoaderWireTime(bytes);
+    run_.blockAnswerFrom = sentAt + LoaderWireTime(bytes);
 }
 
 void frmComms::DecodeDownloadAnswer(const std::string& message) {
-    blockAnswerFrom_ = std::chrono::steady_clock::time_point::max();
+    run_.blockAnswerFrom = std::chrono::steady_clock::time_point::max();
     if (st_.CommsStep == step::kWakeLoader) {
         st_.DownloadTries = 0;
         const std::string code =

@@ -23,7 +23,7 @@ void BlockPosition(const SwitchState& st, int& block, int& blocks) {
 void frmComms::SetObserver(LinkObserver observer) { observer_ = std::move(observer); }
 
 void frmComms::Report(bool outgoing, const std::string& bytes, LinkVerdict verdict, size_t length) {
-    awaitingReply_ = outgoing;
+    run_.awaitingReply = outgoing;
     const bool logging = lcLink().isDebugEnabled();
     if (!observer_ && !logging) return;
 
@@ -43,9 +43,9 @@ void frmComms::Report(bool outgoing, const std::string& bytes, LinkVerdict verdi
 }
 
 void frmComms::KeepOverlong(const std::string& bytes) {
-    overlongLength_ += bytes.size();
-    if (overlong_.size() < kShownOverlongBytes)
-        overlong_.append(bytes, 0, kShownOverlongBytes - overlong_.size());
+    run_.overlongLength += bytes.size();
+    if (run_.overlong.size() < kShownOverlongBytes)
+        run_.overlong.append(bytes, 0, kShownOverlongBytes - run_.overlong.size());
 }
 
 }  // namespace sw

@@ -27,7 +27,7 @@ void frmComms::send_packet() {
     }
 
     if (message.empty() || !port_.IsOpen()) return;
-    requestStep_ = step;
+    run_.requestStep = step;
     Transmit(std::move(message));
 }
 
