@@ -15,9 +15,8 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstring>
-#include <map>
-#include <memory>
-#include <set>
+#include <array>
+#include <bitset>
 #include <vector>
 
 #include "FuzzSupport.h"
@@ -96,12 +95,13 @@ std::string FixAllChecksums(const std::string& text) {
     return out;
 }
 
-std::string Record(int type, int address, const std::vector<int>& data) {
+// Appends the record line (without its line end) to `text`.
+void AppendRecord(std::string& text, int type, int address, const std::vector<int>& data) {
     int sum = static_cast<int>(data.size()) + (address >> 8) + (address & 255) + type;
-    std::string line = ":";
+    text.push_back(':');
     auto put = [&](int v) {
-        line.push_back(kDigits[(v >> 4) & 15]);
-        line.push_back(kDigits[v & 15]);
+        text.push_back(kDigits[(v >> 4) & 15]);
+        text.push_back(kDigits[v & 15]);
     };
     put(static_cast<int>(data.size()));
     put(address >> 8);
@@ -112,42 +112,82 @@ std::string Record(int type, int address, const std::vector<int>& data) {
         sum += d;
     }
     put((256 - sum % 256) % 256);
-    return line;
 }
 
+// The program memory that described records fill: the byte at each address the loader places
+// (below kHexWindowEnd; the loader drops the rest), -1 where nothing was described. Made once;
+// Clear puts back only the addresses an input described (a tree of every byte described cost
+// more than the loader itself).
+class Memory {
+public:
+    Memory() {
+        value_.fill(-1);
+        described_.reserve(kMaxDescribedBytes);
+    }
+    void Clear() {
+        for (int64_t a : described_) value_[static_cast<size_t>(a)] = -1;
+        described_.clear();
+    }
+    // A later record for the same address replaces the byte, as in the loader.
+    void Set(int64_t address, int value) {
+        if (address < 0 || address >= kHexWindowEnd) return;
+        int16_t& v = value_[static_cast<size_t>(address)];
+        if (v < 0) described_.push_back(address);
+        v = static_cast<int16_t>(value);
+    }
+    int At(int64_t address) const { return value_[static_cast<size_t>(address)]; }
+    // Every address with a byte, each once, in no particular order.
+    const std::vector<int64_t>& Described() const { return described_; }
+
+    static constexpr int kMaxRecords = 40;
+    static constexpr size_t kMaxDescribedBytes = kMaxRecords * kHexMaxDataBytes;
+
+private:
+    std::array<int16_t, kHexWindowEnd> value_;
+    std::vector<int64_t> described_;
+};
+
 // Well-formed records from the input, and the program memory they describe.
-std::string DescribedFile(FuzzedDataProvider& in, std::map<int64_t, int>& memory) {
+std::string DescribedFile(FuzzedDataProvider& in, Memory& memory) {
     std::string text;
     int64_t upper = 0;
-    const int records = in.ConsumeIntegralInRange(0, 40);
+    const int records = in.ConsumeIntegralInRange(0, Memory::kMaxRecords);
+    static std::vector<int> data;  // a record's bytes (kept: its room is reused)
     for (int r = 0; r < records && in.remaining_bytes() > 0; ++r) {
         const int kind = in.ConsumeIntegralInRange(0, 7);
         if (kind == 0) {  // extended linear address (upper 16 bits, kept below 0x8000)
             const int hi =
                 in.ConsumeIntegralInRange(0, 2) == 0 ? in.ConsumeIntegralInRange(0, 127) : 0;
             const int lo = in.ConsumeIntegralInRange(0, 3) == 0 ? in.ConsumeIntegral<uint8_t>() : 0;
-            text += Record(4, 0, {hi, lo}) + "\r\n";
+            AppendRecord(text, 4, 0, {hi, lo});
+            text += "\r\n";
             upper = int64_t{hi} * 16777216 + int64_t{lo} * 65536;
         } else if (kind == 1) {  // records that change nothing (segment and start addresses)
             static const int kOther[] = {2, 3, 5};
-            std::vector<int> data(in.ConsumeIntegralInRange(0, 4), 0);
+            data.assign(in.ConsumeIntegralInRange(0, 4), 0);
             for (int& d : data) d = in.ConsumeIntegral<uint8_t>();
-            text +=
-                Record(in.PickValueInArray(kOther), in.ConsumeIntegral<uint16_t>(), data) + "\r\n";
+            const int type = in.PickValueInArray(kOther);
+            AppendRecord(text, type, in.ConsumeIntegral<uint16_t>(), data);
+            text += "\r\n";
         } else {
             const int address = in.ConsumeBool() ? in.ConsumeIntegralInRange(0, 0xC040)
                                                  : in.ConsumeIntegral<uint16_t>();
-            std::vector<int> data(in.ConsumeIntegralInRange(0, 65), 0);
+            data.assign(in.ConsumeIntegralInRange(0, 65), 0);
             for (int& d : data) d = in.ConsumeIntegral<uint8_t>();
             static const char* const kLineEnds[] = {"\r\n", "\n", "\r", "\r\n\r\n"};
-            text += Record(0, address, data) + in.PickValueInArray(kLineEnds);
+            AppendRecord(text, 0, address, data);
+            text += in.PickValueInArray(kLineEnds);
             for (size_t k = 0; k < data.size(); ++k)
-                memory[upper + address + static_cast<int64_t>(k)] = data[k];
+                memory.Set(upper + address + static_cast<int64_t>(k), data[k]);
         }
     }
     // The end record, then what follows it in some files (never read): more records, any text.
-    text += Record(1, 0, {}) + (in.ConsumeBool() ? "\r\n" : "\r");
-    if (in.ConsumeBool()) text += Record(0, 0, {1, 2, 3, 4}) + "\r\n";
+    AppendRecord(text, 1, 0, {});
+    text += in.ConsumeBool() ? "\r\n" : "\r";
+    if (in.ConsumeBool()) {
+        AppendRecord(text, 0, 0, {1, 2, 3, 4});
+        text += "\r\n";
+    }
     text += in.ConsumeRemainingBytesAsString();
     return text;
 }
@@ -244,33 +284,49 @@ void CheckLoaded(const SwitchState& st) {
 // The image that the described memory must give: every block the memory reaches as built from
 // it, block 0 with the loader jump, block 764 with the file's first four bytes; every other
 // block as cleared.
-void CheckAgainstMemory(const SwitchState& st, const std::map<int64_t, int>& memory) {
-    std::map<int, Block> expected;
-    std::set<int> marked{764};
+void CheckAgainstMemory(const SwitchState& st, const Memory& memory) {
+    // The blocks built here (made once, only those in `built` are meaningful for an input).
+    static Image* const expected = new Image;
+    std::bitset<kImageBlocks> built, marked;
+    marked.set(764);
+    // Read through these: a bit reference for every block read costs more than the read.
+    const auto& isBuilt = built;
+    const auto& isMarked = marked;
     auto block = [&](int n) -> Block& {
-        auto it = expected.find(n);
-        if (it == expected.end()) it = expected.emplace(n, ClearedBlock(n)).first;
-        return it->second;
+        if (!isBuilt[n]) {
+            (*expected)[n] = ClearedBlock(n);
+            built.set(n);
+        }
+        return (*expected)[n];
     };
-    for (const auto& [address, value] : memory) {
-        if (address >= 49152) continue;
+    for (int64_t address : memory.Described()) {
         const int n = static_cast<int>(address / 64);
-        block(n)[4 + address % 64] = value;
-        marked.insert(n);
+        block(n)[4 + address % 64] = memory.At(address);
+        marked.set(n);
     }
     const int jump[4] = {0xA0, 0xEF, 0x5F, 0xF0};
     for (int i = 0; i < 4; ++i) {
-        const auto it = memory.find(i);
-        block(764)[60 + i] = it == memory.end() ? 255 : it->second;
+        const int value = memory.At(i);
+        block(764)[60 + i] = value < 0 ? 255 : value;
     }
     for (int i = 0; i < 4; ++i) block(0)[4 + i] = jump[i];
-    for (auto& [n, b] : expected) PutChecksum(b);
 
-    for (int n = 0; n < kImageBlocks; ++n)
-        FUZZ_CHECK(Marked(st, n) == (marked.count(n) == 1), "block %d marked wrongly", n);
+    // Compared a word of the block map at a time; a word that differs names its first block.
+    for (int w = 0; w * 16 < kImageBlocks; ++w) {
+        int want = 0;
+        for (int b = 0; b < 16 && w * 16 + b < kImageBlocks; ++b)
+            if (isMarked[w * 16 + b]) want |= 1 << b;
+        if (st.BlockMap[w] == want) continue;
+        for (int n = w * 16; n < w * 16 + 16 && n < kImageBlocks; ++n)
+            FUZZ_CHECK(Marked(st, n) == isMarked[n], "block %d marked wrongly", n);
+    }
     // Every other block was compared with the cleared image by CheckLoaded.
-    for (const auto& [n, want] : expected)
+    for (int n = 0; n < kImageBlocks; ++n) {
+        if (!isBuilt[n]) continue;
+        Block& want = (*expected)[n];
+        PutChecksum(want);
         if (st.SoftwareImage[n] != want) ExpectBlock(st, n, want, "described memory");
+    }
 }
 
 }  // namespace
@@ -279,10 +335,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const int mode = data[0] % 3;
     FuzzedDataProvider in(data + 1, size - 1);
-    std::map<int64_t, int> memory;
+    static Memory* const memory = new Memory;
+    memory->Clear();
     std::string text;
     if (mode == 2)
-        text = DescribedFile(in, memory);
+        text = DescribedFile(in, *memory);
     else
         text = in.ConsumeRemainingBytesAsString();
     if (mode == 1) text = FixAllChecksums(text);
@@ -299,7 +356,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool ok = loader.LoadHexText(text, "firmware.hex");
     if (ok) {
         CheckLoaded(*st);
-        if (mode == 2) CheckAgainstMemory(*st, memory);
+        if (mode == 2) CheckAgainstMemory(*st, *memory);
     } else {
         CheckCleared(*st);
         FUZZ_CHECK(dialogs.boxes >= 1 && dialogs.lastTitle == "File Error",

@@ -111,7 +111,7 @@ bool HexLoader::LoadHexText(const std::string& text, const std::string& name) {
     ClearImage();
     hexUpperAddress_ = 0;
     auto fail = [&](const std::string& message) {
-        ClearImage();
+        UndoWrites();
         FileError(message);
         return false;
     };
@@ -198,6 +198,15 @@ void HexLoader::ClearImage() {
     cleared_ = true;
 }
 
+void HexLoader::UndoWrites() {
+    const Image& cleared = ClearedImage(false);
+    const auto& written = written_;  // read only: no bit reference made for every block
+    for (size_t n = 0; n < written.size(); ++n)
+        if (written[n]) st_.SoftwareImage[n] = cleared[n];
+    st_.BlockMap.fill(0);
+    written_.reset();
+}
+
 void HexLoader::RedirectResetVector() {
     auto& first = st_.SoftwareImage[0];
     auto& keep = st_.SoftwareImage[kResetBlock];
@@ -211,9 +220,10 @@ void HexLoader::RedirectResetVector() {
 
 void HexLoader::ChecksumBlocks() {
     const Image& cleared = ClearedImage(true);
+    const auto& written = written_;  // read only: no bit reference made for every block
     for (size_t n = 0; n < st_.SoftwareImage.size(); ++n) {
         auto& block = st_.SoftwareImage[n];
-        if (cleared_ && !written_[n]) {
+        if (cleared_ && !written[n]) {
             block[68] = cleared[n][68];
             continue;
         }

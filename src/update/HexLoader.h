@@ -53,6 +53,9 @@ public:
 
 private:
     void FileError(const std::string& text);
+    // After ClearImage: puts the blocks written since back as cleared, so the image is as
+    // ClearImage left it (a refused file leaves nothing of itself) without copying all of it.
+    void UndoWrites();
 
     SwitchState& st_;
     Dialogs& dialogs_;
