@@ -6,7 +6,8 @@
 //   1: the bytes describe lines of fields (comments, "CommPort =" fields with numbers, blanks
 //      and quotes, look-alikes in other letter case or spacing, other fields); the file is
 //      built from them and the ports read must be exactly the ones described;
-//   2: a port number from the input is written with WriteSettingsIni and read back.
+//   2: a port number from the input is written as WriteSettingsIni writes it (one input in
+//      eight: by WriteSettingsIni into a file) and read back.
 //
 // Always: reading the file from disk gives the same ports as reading its text; every port is a
 // whole number or infinite (never "not a number", which no range check could refuse), and
@@ -124,8 +125,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const int mode = data[0] % 3;
-    // Reading a real file costs system calls that the reading of its text does not: one input in
-    // eight goes through the file.
+    // Reading and writing a real file costs system calls that the text does not: one input in
+    // eight goes through a file.
     const bool fromFile = (data[0] / 3) % 8 == 0;
     FuzzedDataProvider in(data + 1, size - 1);
     if (mode == 0) {
@@ -144,11 +145,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    expected.size());
     } else {
         const int port = in.ConsumeIntegralInRange(-32768, 32767);
-        FUZZ_CHECK(WriteSettingsIni(fuzz::ScratchDir(), port) == 0, "settings.ini not written");
-        const SettingsIniContent content = ReadSettingsIni(fuzz::ScratchDir());
-        FUZZ_CHECK(content.opened, "settings.ini written but not read (code %d)",
-                   content.errorCode);
-        const std::vector<double>& ports = content.ports;
+        std::vector<double> ports;
+        if (fromFile) {
+            FUZZ_CHECK(WriteSettingsIni(fuzz::ScratchDir(), port) == 0, "settings.ini not written");
+            const SettingsIniContent content = ReadSettingsIni(fuzz::ScratchDir());
+            FUZZ_CHECK(content.opened, "settings.ini written but not read (code %d)",
+                       content.errorCode);
+            ports = content.ports;
+        } else {
+            ports = ParseSettingsIni(SettingsIniText(port));
+        }
         FUZZ_CHECK(ports.size() == 1 && ports[0] == port, "port %d written, %zu read back", port,
                    ports.size());
     }

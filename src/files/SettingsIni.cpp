@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 #include "files/AtomicFile.h"
 #include "state/Bits.h"
@@ -21,7 +22,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 // The decimal number at the start of text: leading blanks skipped, an optional sign, digits
 // with at most one point; reading stops at the first character that cannot continue it.
 // Nothing readable is 0.
-double LeadingDecimal(const std::string& text) {
+double LeadingDecimal(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && IsBlank(text[i])) ++i;
     std::string number;
@@ -42,26 +43,27 @@ double LeadingDecimal(const std::string& text) {
     return DecimalToDouble(number);
 }
 
-void TakeField(const std::string& field, std::vector<double>& ports) {
-    if (field.compare(0, kPortPrefixLength, kPortPrefix) == 0 && field.size() >= kPortPrefixLength)
+void TakeField(std::string_view field, std::vector<double>& ports) {
+    if (field.substr(0, kPortPrefixLength) == kPortPrefix)
         ports.push_back(RoundHalfEven(LeadingDecimal(field.substr(kPortPrefixLength))));
     // Comments (";") and every other field are ignored.
 }
 
-void ParseLine(const std::string& line, std::vector<double>& ports) {
+// Fields and lines are looked at where they stand in the text (views), not copied out.
+void ParseLine(std::string_view line, std::vector<double>& ports) {
     size_t i = 0;
     for (;;) {
         while (i < line.size() && IsBlank(line[i])) ++i;
-        std::string field;
+        std::string_view field;
         if (i < line.size() && line[i] == '"') {
             size_t close = line.find('"', i + 1);
-            if (close == std::string::npos) close = line.size();
+            if (close == std::string_view::npos) close = line.size();
             field = line.substr(i + 1, close - i - 1);
             size_t comma = line.find(',', close);
-            i = comma == std::string::npos ? line.size() : comma;
+            i = comma == std::string_view::npos ? line.size() : comma;
         } else {
             size_t comma = line.find(',', i);
-            if (comma == std::string::npos) comma = line.size();
+            if (comma == std::string_view::npos) comma = line.size();
             field = line.substr(i, comma - i);
             i = comma;
         }
@@ -75,12 +77,13 @@ void ParseLine(const std::string& line, std::vector<double>& ports) {
 
 std::vector<double> ParseSettingsIni(const std::string& text) {
     std::vector<double> ports;
+    const std::string_view all(text);
     size_t from = 0;
-    while (from < text.size()) {
-        size_t end = text.find('\n', from);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(from, end - from);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    while (from < all.size()) {
+        size_t end = all.find('\n', from);
+        if (end == std::string_view::npos) end = all.size();
+        std::string_view line = all.substr(from, end - from);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         ParseLine(line, ports);
         from = end + 1;
     }
@@ -117,13 +120,16 @@ SettingsIniContent ReadSettingsIni(const std::string& appPath) {
     return result;
 }
 
+std::string SettingsIniText(int port) {
+    return "; Initialisation file for Managed Switch Software\r\n"
+           ";Comm Port to use (normally 1 on a laptop)\r\n"
+           "CommPort =" +
+           std::to_string(port) + "\r\n";
+}
+
 int WriteSettingsIni(const std::string& appPath, int port) {
-    std::string text =
-        "; Initialisation file for Managed Switch Software\r\n"
-        ";Comm Port to use (normally 1 on a laptop)\r\n"
-        "CommPort =" +
-        std::to_string(port) + "\r\n";
-    return ReplaceFileContents((std::filesystem::path(appPath) / "settings.ini").string(), text);
+    return ReplaceFileContents((std::filesystem::path(appPath) / "settings.ini").string(),
+                               SettingsIniText(port));
 }
 
 }  // namespace sw

@@ -26,6 +26,9 @@ std::vector<double> ParseSettingsIni(const std::string& text);
 // Reads appPath + "/settings.ini".
 SettingsIniContent ReadSettingsIni(const std::string& appPath);
 
+// The text WriteSettingsIni writes for `port`: three lines, CR LF.
+std::string SettingsIniText(int port);
+
 // Writes appPath + "/settings.ini" (three lines, CR LF). Returns 0, or the failure's code
 // (kPathNotFound, kFileAccessError); the old file is then left as it was.
 int WriteSettingsIni(const std::string& appPath, int port);
