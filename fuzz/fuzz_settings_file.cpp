@@ -45,6 +45,20 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
+// The length of every line SplitLines would give, without making the lines (`lengths` keeps
+// its room from input to input).
+void LineLengths(const std::string& text, std::vector<size_t>& lengths) {
+    lengths.clear();
+    size_t from = 0;
+    while (from < text.size()) {
+        size_t end = text.find('\n', from);
+        if (end == std::string::npos) end = text.size();
+        const bool cr = end > from && text[end - 1] == '\r';
+        lengths.push_back(end - from - (cr ? 1 : 0));
+        from = end + 1;
+    }
+}
+
 // How many lines SplitLines would give, without making them.
 size_t CountLines(const std::string& text) {
     const size_t breaks = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
@@ -67,14 +81,15 @@ void CheckReader(FuzzedDataProvider& in, bool viaFile) {
     FUZZ_CHECK(csv.Status(), "an existing file did not open: %s", csv.GetErrorMessage().c_str());
     FUZZ_CHECK(csv.GetErrorMessage().empty(), "error text after a good open");
 
-    const std::vector<std::string> lines = SplitLines(text);
+    static std::vector<size_t>* const lines = new std::vector<size_t>;
+    LineLengths(text, *lines);
     size_t read = 0;
     while (csv.LoadNextLine()) {
-        FUZZ_CHECK(read < lines.size(), "line %zu read past the end of a %zu-line file", read + 1,
-                   lines.size());
-        const std::string& line = lines[read++];
+        FUZZ_CHECK(read < lines->size(), "line %zu read past the end of a %zu-line file", read + 1,
+                   lines->size());
+        const size_t length = (*lines)[read++];
         const int n = csv.FieldCount();
-        FUZZ_CHECK((n == 0) == line.empty(), "line %zu: %d fields", read, n);
+        FUZZ_CHECK((n == 0) == (length == 0), "line %zu: %d fields", read, n);
         size_t total = 0;
         for (int f = 1; f <= n; ++f) {
             const std::string field = csv.GetField(f);
@@ -85,12 +100,12 @@ void CheckReader(FuzzedDataProvider& in, bool viaFile) {
             if (!sep.empty())
                 FUZZ_CHECK(field.find(sep) == std::string::npos, "field holds the separator");
         }
-        FUZZ_CHECK(total <= line.size(), "fields longer than their line");
+        FUZZ_CHECK(total <= length, "fields longer than their line");
         FUZZ_CHECK(
             csv.GetField(0).empty() && csv.GetField(-1).empty() && csv.GetField(n + 1).empty(),
             "a field out of range is not empty");
     }
-    FUZZ_CHECK(read == lines.size(), "read %zu of %zu lines", read, lines.size());
+    FUZZ_CHECK(read == lines->size(), "read %zu of %zu lines", read, lines->size());
     const int lastCount = csv.FieldCount();
     FUZZ_CHECK(!csv.LoadNextLine() && csv.FieldCount() == lastCount,
                "reading on after the end changed something");

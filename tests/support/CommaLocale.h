@@ -25,14 +25,16 @@ public:
             (std::filesystem::temp_directory_path() / "comma-locale-XXXXXX").string();
         if (!mkdtemp(pattern.data())) return;
         folder_ = pattern;
+        // Only the number conventions are used: the small single-byte character map builds in a
+        // fraction of the time UTF-8's takes (a quarter of a second, not over one).
         const std::string command =
-            "localedef -i de_DE -f UTF-8 '" + folder_ + "/de_DE.UTF-8' >/dev/null 2>&1";
+            "localedef -i de_DE -f ISO-8859-1 '" + folder_ + "/de_DE.ISO-8859-1' >/dev/null 2>&1";
         if (std::system(command.c_str()) == -1) return;
         const char* oldPath = std::getenv("LOCPATH");
         const bool hadLocPath = oldPath != nullptr;
         const std::string savedLocPath = hadLocPath ? oldPath : "";
         setenv("LOCPATH", folder_.c_str(), 1);
-        TryLocale("de_DE.UTF-8");
+        TryLocale("de_DE.ISO-8859-1");
         // The locale is loaded now: its files are no longer needed (nothing is left behind even
         // when the process does not end normally).
         if (hadLocPath)
