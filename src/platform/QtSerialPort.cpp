@@ -315,7 +315,8 @@ void QtSerialPort::FindReadNotifier() {
 void QtSerialPort::HoldWakes(int bytes) {
     EndHold();
     if (!readNotifier_ || !serial_.isOpen() || bytes <= 1) return;
-    const int onTheLine = bytes - QueuedBytes() - kUnseenBytes;
+    const int onTheLine =
+        bytes - QueuedBytes() - static_cast<int>(serial_.bytesAvailable()) - kUnseenBytes;
     if (onTheLine <= 0) return;
     const auto hold = std::chrono::floor<std::chrono::milliseconds>(characterTime_ * onTheLine);
     if (hold < kShortestHold) return;
