@@ -23,7 +23,6 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
