@@ -136,6 +136,16 @@ protected:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         return done();
     }
+    // Lets the event loop run for `ms` milliseconds.
+    static void RunFor(int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    // Writes on the far side, as the switch would.
+    void Send(const std::string& bytes) {
+        ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
     std::string ReadMaster(size_t want) {
         std::string got;
         QElapsedTimer t;
@@ -230,36 +240,28 @@ TEST_F(PtyTest, ReceiveThresholdHoldsBackWakes) {
     ASSERT_EQ(port.Open(), 0);
     int events = 0;
     port.SetReceiveHandler([&] { ++events; });
-    auto runFor = [](int ms) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    };
-    auto send = [&](const std::string& bytes) {
-        ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    };
 
     port.SetReceiveThreshold(5);
-    send("abc");
-    runFor(50);
+    Send("abc");
+    RunFor(50);
     EXPECT_EQ(events, 0);
     EXPECT_TRUE(port.InputWaiting());
     ASSERT_EQ(port.SetSettings("57600,N,8,1"), 0);
-    send("d");
-    runFor(50);
+    Send("d");
+    RunFor(50);
     EXPECT_EQ(events, 0) << "new line settings keep the threshold";
     EXPECT_EQ(port.TakeInput(), "abcd");
     EXPECT_FALSE(port.InputWaiting());
 
-    send("efghi");
+    Send("efghi");
     EXPECT_TRUE(RunUntil([&] { return events > 0; }));
     EXPECT_EQ(port.TakeInput(), "efghi");
 
     port.Close();
     ASSERT_EQ(port.Open(), 0);
     events = 0;
-    send("jk");
-    runFor(50);
+    Send("jk");
+    RunFor(50);
     EXPECT_EQ(events, 0) << "reopening keeps the threshold";
     port.SetReceiveThreshold(1);
     EXPECT_TRUE(RunUntil([&] { return events > 0; })) << "lowered: what waits is handed over";
@@ -283,26 +285,18 @@ TEST_F(PtyTest, WakesHeldWhileTheRestCrossesTheLine) {
         ++events;
         received += port.TakeInput();
     });
-    auto runFor = [](int ms) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    };
-    auto send = [&](const std::string& bytes) {
-        ASSERT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    };
 
     QElapsedTimer since;
     since.start();
     port.SetReceiveThreshold(200);
     EXPECT_TRUE(port.HoldingWakes());
-    send(std::string(10, 'a'));
+    Send(std::string(10, 'a'));
     QElapsedTimer crossing;  // the terminal hands bytes over a moment after they were written
     crossing.start();
     while (!port.InputWaiting() && crossing.elapsed() < 1000) QThread::msleep(1);
     EXPECT_EQ(port.TakeInput(), std::string(10, 'a')) << "bytes below the threshold, any time";
-    send(std::string(250, 'b'));  // faster than any line: enough to wake, were it watched
-    runFor(40);
+    Send(std::string(250, 'b'));  // faster than any line: enough to wake, were it watched
+    RunFor(40);
     EXPECT_EQ(events, 0) << "taking input must not end the hold";
     EXPECT_TRUE(port.HoldingWakes());
     EXPECT_TRUE(RunUntil([&] { return received.size() == 250; }));
@@ -313,7 +307,7 @@ TEST_F(PtyTest, WakesHeldWhileTheRestCrossesTheLine) {
     port.SetReceiveThreshold(1);
     port.SetReceiveThreshold(200);
     EXPECT_TRUE(port.HoldingWakes());
-    send("cde");
+    Send("cde");
     port.SetReceiveThreshold(1);
     EXPECT_FALSE(port.HoldingWakes());
     EXPECT_TRUE(RunUntil([&] { return received.size() == 253; }));
