@@ -95,6 +95,9 @@ int PortErrorCode(QSerialPort::SerialPortError error) {
     }
 }
 
+namespace {
+
+// The time one character takes on a line of these settings.
 std::chrono::nanoseconds CharacterTime(const LineSettings& s) {
     // A start bit, the data bits, a parity bit unless there is none, the stop bits (1.5 counted
     // as 1: the shorter time is the safe side).
@@ -103,6 +106,8 @@ std::chrono::nanoseconds CharacterTime(const LineSettings& s) {
                      (s.stopBits == QSerialPort::TwoStop ? 2 : 1);
     return std::chrono::nanoseconds(1'000'000'000LL * bits / s.baud);
 }
+
+}  // namespace
 
 QtSerialPort::QtSerialPort(std::string startFolder, QObject* parent)
     : QObject(parent), folder_(std::move(startFolder)) {

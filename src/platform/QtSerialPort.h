@@ -31,9 +31,6 @@ struct LineSettings {
 // "115200,N,8,1": baud, parity (N, E, O, M, S), data bits (5 to 8), stop bits (1, 1.5, 2).
 bool ParseLineSettings(const std::string& text, LineSettings& out);
 
-// The time one character takes on a line of these settings.
-std::chrono::nanoseconds CharacterTime(const LineSettings& s);
-
 // The user's failure code for a QSerialPort error.
 int PortErrorCode(QSerialPort::SerialPortError error);
 
