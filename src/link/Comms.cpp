@@ -236,6 +236,8 @@ void frmComms::GapTimer_Timer() {
     message.swap(run_.pendingTx);
     if (!port_.IsOpen()) return;  // dropped, as a message built while the port is closed
     Report(true, message, LinkVerdict::Request);
+    run_.sentStep = run_.requestStep;
+    run_.sentRequest.assign(message, 0, kRequestHeaderBytes);
     UpdateReceiveThreshold();
     port_.Write(message);
     if (st_.CommsStep == step::kSendBlocks) BlockWritten(message.size(), now);

@@ -113,6 +113,9 @@ private:
     void NextDynamicMacBlock();
     void EndPollCycle();
     void DecodeRefusedRead();
+    // Whether a message that does not suit the current step is the whole reply to the last
+    // request sent, for a step the link has since left.
+    bool AnswersSupersededRequest(const std::string& message) const;
     int& RefusedReadShown(int step);
     void DecodeWriteReply();
     void EndRequest();
@@ -141,6 +144,10 @@ private:
     struct RunState {
         std::string pendingTx;  // the message waiting for the inter-frame silence
         int requestStep = 0;    // the step of the last message sent
+        // The last request that went onto the line: its step and first bytes (kRequestHeaderBytes),
+        // so that its reply is still known for what it is after the link has moved on.
+        int sentStep = -1;
+        std::string sentRequest;
         // When the last bytes were received: taken as they are handed over, before anything else.
         std::chrono::steady_clock::time_point lastRxAt =
             std::chrono::steady_clock::time_point::min();

@@ -64,7 +64,17 @@ void frmComms::decode_packet(const std::string& message) {
         Report(false, message, LinkVerdict::LoaderAnswer);
     } else {
         const LinkVerdict verdict = Judge(message, st_.CommsStep);
-        if (!refusedRead && !LongEnough(message, st_)) {
+        const bool tooShort = !refusedRead && !LongEnough(message, st_);
+        if ((tooShort || verdict == LinkVerdict::Unexpected) && AnswersSupersededRequest(message)) {
+            // The switch answered in full what it was asked, but the link has moved on since
+            // (gone offline, another port): the data are stale and not used. The switch is
+            // there, so its silent seconds end, and the current step's request goes out now.
+            Report(false, message, LinkVerdict::Superseded);
+            st_.NoReplyCount = 0;
+            send_packet();
+            return;
+        }
+        if (tooShort) {
             Report(false, message,
                    verdict == LinkVerdict::Exception ? verdict : LinkVerdict::TooShort);
             return;
@@ -92,6 +102,12 @@ void frmComms::decode_packet(const std::string& message) {
     }
     if (!st_.FirstReadPending) host_.RefreshDisplay();
     send_packet();
+}
+
+bool frmComms::AnswersSupersededRequest(const std::string& message) const {
+    const int sent = run_.sentStep;
+    return sent != st_.CommsStep && (IsReadStep(sent) || sent == step::kWrite) &&
+           AnswersRequest(message, run_.sentRequest);
 }
 
 void frmComms::DecodeRead() {

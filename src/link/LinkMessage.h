@@ -14,6 +14,8 @@ namespace sw {
 enum class LinkVerdict {
     Request,       // sent by the link
     Reply,         // the reply the step waited for, taken
+    Superseded,    // the whole reply to the last request, which the link has since moved on
+                   // from (it went offline, changed port): not used, not a fault
     Exception,     // a Modbus exception reply (the code is the third byte)
     CrcError,      // ended by silence, its CRC does not match
     TooShort,      // broken off, or shorter than what the step reads from it
@@ -30,6 +32,8 @@ constexpr const char* VerdictName(LinkVerdict v) {
             return "request";
         case LinkVerdict::Reply:
             return "reply";
+        case LinkVerdict::Superseded:
+            return "superseded";
         case LinkVerdict::Exception:
             return "exception";
         case LinkVerdict::CrcError:
@@ -54,7 +58,9 @@ struct LinkMessage {
     std::string bytes;  // as on the line; an overlong burst keeps only its beginning
     size_t length = 0;  // bytes on the line (more than bytes.size() for an overlong burst)
     LinkVerdict verdict = LinkVerdict::Request;
-    int step = 0;  // the link's step the message belongs to (CommsStep)
+    // The link's step the message belongs to: CommsStep, or for a superseded reply the step of
+    // the request it answers.
+    int step = 0;
     // For a download block: its number among the blocks to send (from 1), and how many there are.
     int block = 0;
     int blocks = 0;

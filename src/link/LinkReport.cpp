@@ -33,7 +33,7 @@ void frmComms::Report(bool outgoing, const std::string& bytes, LinkVerdict verdi
     m.bytes = bytes;
     m.length = length ? length : bytes.size();
     m.verdict = verdict;
-    m.step = st_.CommsStep;
+    m.step = verdict == LinkVerdict::Superseded ? run_.sentStep : st_.CommsStep;
     if (outgoing && m.step == step::kSendBlocks) BlockPosition(st_, m.block, m.blocks);
     if (logging)
         qCDebug(lcLink).noquote() << (outgoing ? "Tx" : "Rx") << "step" << m.step

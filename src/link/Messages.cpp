@@ -205,6 +205,25 @@ ReplyLength MeasureReply(const std::string& bytes, int commsStep, int32_t dynami
             NeededLength(bytes, commsStep, dynamicMacOffset)};
 }
 
+bool AnswersRequest(const std::string& reply, const std::string& request) {
+    if (request.size() < kRequestHeaderBytes || reply.size() < 2) return false;
+    if (reply[0] != request[0] || reply[1] != request[1]) return false;
+    const size_t registers =
+        static_cast<uint8_t>(request[4]) * 256u + static_cast<uint8_t>(request[5]);
+    switch (static_cast<uint8_t>(request[1])) {
+        case kReadHoldingRegisters:
+        case kReadInputRegisters:
+            return reply.size() == kReadHeaderBytes + 2 * registers + kCrcBytes &&
+                   static_cast<uint8_t>(reply[2]) == 2 * registers;
+        case kWriteMultipleRegisters:
+            return reply.size() == kWriteReplyBytes &&
+                   reply.compare(2, kWriteReplyBytes - kCrcBytes - 2, request, 2,
+                                 kRequestHeaderBytes - 2) == 0;
+        default:
+            return false;
+    }
+}
+
 ReplyShape ClassifyReply(SwitchState& st, const std::string& buffer, int commsStep) {
     // The frame length does not depend on the dynamic MAC offset.
     const size_t total = MeasureReply(buffer, commsStep, 0).frame;

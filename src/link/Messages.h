@@ -66,6 +66,16 @@ enum class ReplyShape {
 // settings file that the request came from.
 std::string AckSubject(const SwitchState& st);
 
+// The first bytes of a read or write request that tell what its reply must be: address,
+// function, first register, register count.
+inline constexpr size_t kRequestHeaderBytes = 6;
+
+// Whether `reply` is the whole plain (not refused) reply to the read or write `request` (its
+// first kRequestHeaderBytes suffice): the same address and function; for a read, a byte count of
+// twice the registers asked for and nothing after them; for a write, its first register and
+// count echoed. The CRC is not looked at.
+bool AnswersRequest(const std::string& reply, const std::string& request);
+
 // Looks at the received bytes as a reply to `commsStep` (MeasureReply's frame length). Uses the
 // state's CRC tables (and leaves the computed CRC in RxCrcLow/RxCrcHigh).
 ReplyShape ClassifyReply(SwitchState& st, const std::string& buffer, int commsStep);

@@ -27,6 +27,10 @@ void LinkHealth::Observe(const LinkMessage& m) {
                 cycleStart_.reset();
             }
             break;
+        case LinkVerdict::Superseded:
+            // An answer all the same, but to a request the link has left: it ends no cycle.
+            ++counts_.replies;
+            break;
         case LinkVerdict::Exception:
             ++counts_.exceptions;
             error = true;

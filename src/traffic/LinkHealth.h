@@ -2,7 +2,8 @@
 // frmComms' observer). Plain C++, no Qt: the status line, the traffic window and the command-line
 // tool read the same counts.
 //
-//   replies     well-formed answers the link took (poll and write replies, loader answers)
+//   replies     well-formed answers the link took (poll and write replies, loader answers),
+//               and whole answers to a request the link had since left (superseded)
 //   exceptions  the switch refused a request (Modbus exception replies)
 //   timeouts    requests that got nothing back within a second
 //   crcErrors   messages whose CRC did not match (noise, wrong line speed, a second talker)

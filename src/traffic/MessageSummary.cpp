@@ -64,6 +64,7 @@ std::string ReplySummary(const LinkMessage& m) {
         case LinkVerdict::Exception:
             return "unit " + Num(Byte(b, 0)) + " refused the " + what;
         case LinkVerdict::Reply:
+        case LinkVerdict::Superseded:  // its step is that of the request it answers
             if (function == kWriteMultipleRegisters)
                 return "wrote " + Registers(Word(b, 4)) + " from " + Num(Word(b, 2));
             return Registers(Byte(b, 2) / 2) + " (" + StepSubject(m.step) + ")";
@@ -113,6 +114,8 @@ std::string VerdictText(const LinkMessage& m) {
         }
         case LinkVerdict::NoReply:
             return "no reply within a second";
+        case LinkVerdict::Superseded:
+            return "superseded reply, not used";
         default:
             return VerdictName(m.verdict);
     }
@@ -156,6 +159,7 @@ bool IsError(const LinkMessage& m) {
     switch (m.verdict) {
         case LinkVerdict::Request:
         case LinkVerdict::Reply:
+        case LinkVerdict::Superseded:
             return false;
         case LinkVerdict::LoaderAnswer:
             return m.step == step::kSendBlocks && Byte(m.bytes, 0) != kLoaderAccepted;

@@ -86,6 +86,20 @@ TEST(LinkHealthTest, ACycleInterruptedByAWriteIsNotTimed) {
     EXPECT_EQ(h.Counts().lastCycle->count(), 300);
 }
 
+// The whole reply to a request the link has since left is an answer, not an error, and it ends
+// no cycle even when it answers the totals read.
+TEST(LinkHealthTest, SupersededReplyIsAReplyAndNoError) {
+    LinkHealth h;
+    Feed(h, {{0, true, Verdict::Request, 0}, {40, false, Verdict::Superseded, 10}});
+    EXPECT_EQ(h.Counts().replies, 1);
+    EXPECT_EQ(h.Counts().Errors(), 0);
+    EXPECT_FALSE(h.ErrorsWithinMinute(At(50)));
+    EXPECT_FALSE(h.Counts().lastCycle.has_value());
+    EXPECT_EQ(HealthLine(h.Counts()), "Replies 1  Time-outs 0  CRC errors 0  Cycle -");
+    Feed(h, {{300, false, Verdict::Reply, 10}});
+    EXPECT_EQ(h.Counts().lastCycle->count(), 300) << "the cycle under way still counts";
+}
+
 TEST(LinkHealthTest, RedMarkForAMinuteAfterAnErrorAndResetClearsAll) {
     LinkHealth h;
     Feed(h, {{0, true, Verdict::Request, 0}, {5, false, Verdict::Reply, 0}});

@@ -131,6 +131,26 @@ TEST_F(MessageSummaryTest, BrokenMessagesAreNotInterpreted) {
     EXPECT_TRUE(IsError(seen[0]));
 }
 
+// The reply to a request the link has since left (it went offline meanwhile) is named with the
+// request it answers, and is not a fault.
+TEST_F(MessageSummaryTest, SupersededReplies) {
+    st.CommsStep = 2;
+    comms->send_packet();
+    st.CommsStep = 0;
+    port.Feed(ReadReply(std::vector<int>(18, 0x4142), 3, 2));
+    EXPECT_EQ(Said(1), "superseded reply, not used | 18 registers (unit name)");
+    EXPECT_FALSE(IsError(seen[1]));
+
+    SetRow(0, 1, 0, 96);
+    Queue(1);
+    PassGap();
+    comms->send_packet();
+    st.CommsStep = 0;
+    port.Feed(WriteAck());
+    TickTimer2(frmComms::kEndTicks);
+    EXPECT_EQ(Said(seen.size() - 1), "superseded reply, not used | wrote 96 registers from 0");
+}
+
 TEST_F(MessageSummaryTest, SoftwareDownload) {
     st.BlockMap[0] = 0b110;  // blocks 1 and 2
     st.RequestedStep = 100;
