@@ -56,7 +56,8 @@ online=""
 for _ in $(seq 150); do
     sleep 0.2
     echo stats >&3
-    n=$(grep -o 'requests=[0-9]*' "$demo/sim.out" | tail -1 | cut -d= -f2)
+    # No count yet (the simulator has not answered the first question) is not a failure.
+    n=$(grep -o 'requests=[0-9]*' "$demo/sim.out" | tail -1 | cut -d= -f2 || true)
     if [ -n "$n" ] && [ "$n" -gt 40 ]; then online=yes; break; fi
 done
 sleep 8
