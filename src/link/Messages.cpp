@@ -206,10 +206,13 @@ ReplyLength MeasureReply(const std::string& bytes, int commsStep, int32_t dynami
 }
 
 bool AnswersRequest(const std::string& reply, const std::string& request) {
-    if (request.size() < kRequestHeaderBytes || reply.size() < 2) return false;
-    if (reply[0] != request[0] || reply[1] != request[1]) return false;
-    const size_t registers =
-        static_cast<uint8_t>(request[4]) * 256u + static_cast<uint8_t>(request[5]);
+    // After the address and function bytes, a request names its first register and count
+    // (2 bytes each), which a write's acknowledgement echoes.
+    constexpr size_t kRangeAt = 2, kRangeBytes = 4;
+    if (request.size() < kRequestHeaderBytes || reply.size() < kRangeAt) return false;
+    if (reply.compare(0, kRangeAt, request, 0, kRangeAt) != 0) return false;
+    const size_t registers = static_cast<uint8_t>(request[kRangeAt + 2]) * 256u +
+                             static_cast<uint8_t>(request[kRangeAt + 3]);
     switch (static_cast<uint8_t>(request[1])) {
         case kReadHoldingRegisters:
         case kReadInputRegisters:
@@ -217,8 +220,7 @@ bool AnswersRequest(const std::string& reply, const std::string& request) {
                    static_cast<uint8_t>(reply[2]) == 2 * registers;
         case kWriteMultipleRegisters:
             return reply.size() == kWriteReplyBytes &&
-                   reply.compare(2, kWriteReplyBytes - kCrcBytes - 2, request, 2,
-                                 kRequestHeaderBytes - 2) == 0;
+                   reply.compare(kRangeAt, kRangeBytes, request, kRangeAt, kRangeBytes) == 0;
         default:
             return false;
     }
