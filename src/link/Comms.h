@@ -12,7 +12,7 @@
 
 #include "link/LinkHost.h"
 #include "link/LinkMessage.h"
-#include "link/OneShotTimer.h"
+#include "platform/OneShotTimer.h"
 #include "link/Protocol.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"

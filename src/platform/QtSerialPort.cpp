@@ -116,9 +116,7 @@ QtSerialPort::QtSerialPort(std::string startFolder, QObject* parent)
         if (onReceive_) onReceive_();
     });
     connect(&serial_, &QSerialPort::errorOccurred, this, &QtSerialPort::OnError);
-    holdTimer_.setSingleShot(true);
-    holdTimer_.setTimerType(Qt::PreciseTimer);
-    connect(&holdTimer_, &QTimer::timeout, this, &QtSerialPort::EndHold);
+    connect(&holdTimer_, &OneShotTimer::timeout, this, &QtSerialPort::HoldOver);
 }
 
 QtSerialPort::~QtSerialPort() {
@@ -206,6 +204,7 @@ int QtSerialPort::Open() {
 
 void QtSerialPort::Close() {
     EndHold();
+    heldInput_.clear();
     if (serial_.isOpen()) serial_.close();
     serial_.clearError();
 }
@@ -247,26 +246,35 @@ std::string QtSerialPort::TakeInput() {
     // Reading through the port turns its notifier back on: a hold stays in force.
     if (holding_ && readNotifier_) readNotifier_->setEnabled(false);
     std::string input(data.constData(), static_cast<size_t>(data.size()));
-#ifdef Q_OS_UNIX
+    input += heldInput_;
+    heldInput_.clear();
     const int queued = QueuedBytes();
-    if (queued > 0 && queued < receiveThreshold_) {
-        // Exactly what was counted: anything arriving meanwhile waits for the next look.
-        char chunk[SerialPort::kMaxReceiveThreshold];
-        size_t got = 0;
-        while (got < static_cast<size_t>(queued)) {
-            const ssize_t n = ::read(static_cast<int>(serial_.handle()), chunk + got,
-                                     static_cast<size_t>(queued) - got);
-            if (n > 0)
-                got += static_cast<size_t>(n);
-            else if (n < 0 && errno == EINTR)
-                continue;
-            else
-                break;
-        }
-        input.append(chunk, got);
-    }
-#endif
+    if (queued > 0 && queued < receiveThreshold_) ReadQueued(queued, input);
     return input;
+}
+
+// Exactly what was counted: anything arriving meanwhile waits for the next look.
+size_t QtSerialPort::ReadQueued(int count, std::string& into) {
+    size_t got = 0;
+#ifdef Q_OS_UNIX
+    const size_t before = into.size();
+    into.resize(before + static_cast<size_t>(count));
+    while (got < static_cast<size_t>(count)) {
+        const ssize_t n = ::read(static_cast<int>(serial_.handle()), into.data() + before + got,
+                                 static_cast<size_t>(count) - got);
+        if (n > 0)
+            got += static_cast<size_t>(n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            break;
+    }
+    into.resize(before + got);
+#else
+    (void)count;
+    (void)into;
+#endif
+    return got;
 }
 
 int QtSerialPort::QueuedBytes() const {
@@ -281,7 +289,7 @@ int QtSerialPort::QueuedBytes() const {
 // until that many bytes are there.
 bool QtSerialPort::InputWaiting() const {
     if (!serial_.isOpen()) return false;
-    return serial_.bytesAvailable() > 0 || QueuedBytes() > 0;
+    return !heldInput_.empty() || serial_.bytesAvailable() > 0 || QueuedBytes() > 0;
 }
 
 void QtSerialPort::SetReceiveThreshold(int bytes) {
@@ -313,27 +321,47 @@ void QtSerialPort::FindReadNotifier() {
 // piece of a reply that comes in wakes the thread waiting in poll(), which finds the device not
 // yet readable and goes back to sleep, a task switch each time. The bytes still to come cannot all
 // be there before they have crossed the line, so until then the device is left out of the event
-// loop's watch. It is watched again when that time has come (less the bytes a receive FIFO may be
-// holding back), or at once when the threshold changes; the device then reports whatever has
-// arrived meanwhile, and TakeInput returns everything received whether or not the device is
-// watched.
+// loop's watch. It is watched again when that time has come, or at once when the threshold
+// changes; the device then reports whatever has arrived meanwhile (on a line that kept pace, the
+// whole reply, so the thread wakes once for it), and TakeInput returns everything received
+// whether or not the device is watched. The time counts from now, when the bytes that are here
+// have been seen; this look came a moment after they arrived, and by then the next character
+// may be partly across: the hold ends that one character earlier. When the rest is not all
+// there then, the device reports it as it comes, so a hold never delays a reply by more than
+// the look came late.
 void QtSerialPort::HoldWakes(int bytes) {
     EndHold();
     if (!readNotifier_ || !serial_.isOpen() || bytes <= 1) return;
     const int onTheLine =
-        bytes - QueuedBytes() - static_cast<int>(serial_.bytesAvailable()) - kUnseenBytes;
+        bytes - QueuedBytes() - static_cast<int>(serial_.bytesAvailable()) - kCrossingBytes;
     if (onTheLine <= 0) return;
-    const auto hold = std::chrono::floor<std::chrono::milliseconds>(characterTime_ * onTheLine);
+    const std::chrono::nanoseconds hold = characterTime_ * onTheLine;
     if (hold < kShortestHold) return;
     holding_ = true;
     readNotifier_->setEnabled(false);
-    holdTimer_.start(hold);
+    holdTimer_.Start(hold);
+}
+
+// The hold's time is up. On a line that kept pace the awaited bytes are all there: they are read
+// now, before the device is watched again (so the port's own notifier, off all this time, has
+// nothing pending that could find them gone), and handed over at once, which spares the event
+// loop a turn for the device. Otherwise the device is watched again and reports the rest as
+// usual.
+void QtSerialPort::HoldOver() {
+    if (!holding_) return;
+    const int queued = QueuedBytes();
+    const bool arrived =
+        queued > 0 && queued + serial_.bytesAvailable() + static_cast<qint64>(heldInput_.size()) >=
+                          receiveThreshold_;
+    if (arrived) ReadQueued(queued, heldInput_);
+    EndHold();
+    if (arrived && !heldInput_.empty() && onReceive_) onReceive_();
 }
 
 void QtSerialPort::EndHold() {
     if (!holding_) return;
     holding_ = false;
-    holdTimer_.stop();
+    holdTimer_.Stop();
     if (readNotifier_ && serial_.isOpen()) readNotifier_->setEnabled(true);
 }
 

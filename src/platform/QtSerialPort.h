@@ -7,12 +7,12 @@
 #include <QPointer>
 #include <QSerialPort>
 #include <QSocketNotifier>
-#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <string>
 #include <utility>
 
+#include "platform/OneShotTimer.h"
 #include "platform/SerialPort.h"
 
 namespace sw {
@@ -69,9 +69,8 @@ public:
     bool HoldingWakes() const { return holding_; }
     bool CanHoldWakes() const { return !readNotifier_.isNull(); }
 
-    // Bytes that may already have crossed the line without being readable yet (a UART's receive
-    // FIFO hands them over in bursts): a hold ends that much earlier.
-    static constexpr int kUnseenBytes = 16;
+    // Characters that may already be on their way while the port looks (see HoldWakes).
+    static constexpr int kCrossingBytes = 1;
     // A shorter hold would save no wake-up: the bytes arrive about once a millisecond.
     static constexpr std::chrono::milliseconds kShortestHold{2};
 
@@ -83,7 +82,10 @@ private:
     int QueuedBytes() const;
     void FindReadNotifier();
     void HoldWakes(int bytes);
+    void HoldOver();
     void EndHold();
+    // Reads `count` bytes from the device itself, onto `into`; returns how many it got.
+    size_t ReadQueued(int count, std::string& into);
     void OnError(QSerialPort::SerialPortError error);
 
     QSerialPort serial_;
@@ -99,9 +101,10 @@ private:
     // The port's own notifier of a readable device (found after each Open; null where the port
     // keeps it elsewhere: then wakes are never held), and the end of the current hold.
     QPointer<QSocketNotifier> readNotifier_;
-    QTimer holdTimer_;
+    OneShotTimer holdTimer_;  // to the microsecond: the hold ends as the last byte arrives
     std::chrono::nanoseconds characterTime_{0};  // at the current line settings
     bool holding_ = false;
+    std::string heldInput_;  // read at the end of a hold, not yet taken
 };
 
 }  // namespace sw

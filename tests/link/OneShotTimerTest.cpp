@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "LinkFixture.h"
-#include "link/OneShotTimer.h"
+#include "platform/OneShotTimer.h"
 
 namespace sw::test {
 

@@ -270,14 +270,16 @@ TEST_F(PtyTest, ReceiveThresholdHoldsBackWakes) {
 }
 
 // While the bytes still awaited cannot all have crossed the line, the device is not watched at
-// all (the terminal would wake the waiting thread for every piece); then it is, and whatever came
-// meanwhile is handed over. Taking input keeps the hold; a lower threshold ends it at once.
+// all (the terminal would wake the waiting thread for every piece); then whatever came meanwhile
+// is handed over, and the device is watched again. Taking input keeps the hold; a lower
+// threshold ends it at once.
 TEST_F(PtyTest, WakesHeldWhileTheRestCrossesTheLine) {
     QtSerialPort port(folder.path());
     port.SetCommPort(7);
     ASSERT_EQ(port.Open(), 0);
     ASSERT_TRUE(port.CanHoldWakes()) << "the port's own read notifier is not where it was";
-    // At 9600 baud the 184 characters that must still cross the line take 191 ms.
+    // At 9600 baud the 199 characters that must cross the line (all but the one that may be
+    // under way) take 207 ms.
     ASSERT_EQ(port.SetSettings("9600,N,8,1"), 0);
     int events = 0;
     std::string received;
@@ -300,7 +302,7 @@ TEST_F(PtyTest, WakesHeldWhileTheRestCrossesTheLine) {
     EXPECT_EQ(events, 0) << "taking input must not end the hold";
     EXPECT_TRUE(port.HoldingWakes());
     EXPECT_TRUE(RunUntil([&] { return received.size() == 250; }));
-    EXPECT_GE(since.elapsed(), 185);
+    EXPECT_GE(since.elapsed(), 207);
     EXPECT_FALSE(port.HoldingWakes());
     EXPECT_EQ(received, std::string(250, 'b'));
 
@@ -312,6 +314,19 @@ TEST_F(PtyTest, WakesHeldWhileTheRestCrossesTheLine) {
     EXPECT_FALSE(port.HoldingWakes());
     EXPECT_TRUE(RunUntil([&] { return received.size() == 253; }));
     EXPECT_EQ(received.substr(250), "cde");
+
+    // A far end slower than its line: part of the reply is there when the hold ends, the rest
+    // is handed over when it comes, nothing twice.
+    port.SetReceiveThreshold(1);
+    port.SetReceiveThreshold(200);
+    Send(std::string(120, 'f'));
+    EXPECT_TRUE(RunUntil([&] { return !port.HoldingWakes(); }));
+    RunFor(20);
+    EXPECT_EQ(received.size(), 253u) << "not enough yet: the device is only watched again";
+    Send(std::string(80, 'g'));
+    EXPECT_TRUE(RunUntil([&] { return received.size() == 453; }));
+    EXPECT_EQ(received.substr(253), std::string(120, 'f') + std::string(80, 'g'));
+    EXPECT_TRUE(port.IsOpen());
 
     // Reopening, or new settings, end a hold as well.
     port.SetReceiveThreshold(200);

@@ -1,4 +1,4 @@
-#include "link/OneShotTimer.h"
+#include "platform/OneShotTimer.h"
 
 #include <QAbstractEventDispatcher>
 #include <QSocketNotifier>
