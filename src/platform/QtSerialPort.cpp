@@ -6,7 +6,6 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/ioctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -161,6 +160,7 @@ void QtSerialPort::ApplySettings() {
     serial_.setFlowControl(QSerialPort::NoFlowControl);
     quiet_ = false;
     serial_.clearError();
+    minimum_.Forget();
     ApplyReceiveThreshold();
 }
 
@@ -205,6 +205,7 @@ int QtSerialPort::Open() {
 void QtSerialPort::Close() {
     EndHold();
     heldInput_.clear();
+    minimum_.Forget();
     if (serial_.isOpen()) serial_.close();
     serial_.clearError();
 }
@@ -372,14 +373,7 @@ void QtSerialPort::EndHold() {
 void QtSerialPort::ApplyReceiveThreshold() {
 #ifdef Q_OS_UNIX
     if (!serial_.isOpen()) return;
-    const int fd = static_cast<int>(serial_.handle());
-    termios t{};
-    if (::tcgetattr(fd, &t) != 0) return;
-    const auto minimum = static_cast<cc_t>(receiveThreshold_);
-    if (t.c_cc[VMIN] == minimum && t.c_cc[VTIME] == 0) return;
-    t.c_cc[VMIN] = minimum;
-    t.c_cc[VTIME] = 0;
-    ::tcsetattr(fd, TCSANOW, &t);
+    minimum_.Set(static_cast<int>(serial_.handle()), receiveThreshold_);
 #endif
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/OneShotTimer.h"
 #include "platform/SerialPort.h"
+#include "platform/TerminalMinimum.h"
 
 namespace sw {
 
@@ -104,7 +105,8 @@ private:
     OneShotTimer holdTimer_;  // to the microsecond: the hold ends as the last byte arrives
     std::chrono::nanoseconds characterTime_{0};  // at the current line settings
     bool holding_ = false;
-    std::string heldInput_;  // read at the end of a hold, not yet taken
+    TerminalMinimum minimum_;  // the device's settings, for the receive threshold
+    std::string heldInput_;    // read at the end of a hold, not yet taken
 };
 
 }  // namespace sw
