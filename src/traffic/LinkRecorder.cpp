@@ -2,12 +2,17 @@
 
 #include <QLoggingCategory>
 
+#include "MessageSummary.h"
+
 namespace sw {
 
 void LinkRecorder::Observe(const LinkMessage& m) {
     health_.Observe(m);
-    TrafficRecord record = MakeRecord(m);
-    if (trace_ && trace_->IsOpen()) {
+    // What a message means is worked out only for the trace file: the monitor works it out for
+    // the rows it shows, and most messages are never shown.
+    const bool tracing = trace_ && trace_->IsOpen();
+    TrafficRecord record = tracing ? MakeRecord(m) : TrafficRecord{m, {}, IsError(m)};
+    if (tracing) {
         trace_->Write(record);
         if (!trace_->IsOpen())
             qWarning("switchconfig: the trace file stopped: %s", trace_->Error().c_str());

@@ -1,5 +1,5 @@
-// Listens to the link (frmComms' observer) and hands every message, described once, to the
-// health counts, the traffic monitor's model and, when one was asked for, the trace file.
+// Listens to the link (frmComms' observer) and hands every message to the health counts, the
+// traffic monitor's model and, when one was asked for, the trace file.
 #pragma once
 
 #include <memory>
