@@ -56,9 +56,15 @@ bool SolidBackdrops::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+void SolidBackdrops::SetSolid(QWidget* cell, bool solid) {
+    if (cell->property(kFillsOwnBackground).toBool())
+        cell->setAttribute(Qt::WA_OpaquePaintEvent, solid);
+    cell->setAutoFillBackground(solid);
+}
+
 void SolidBackdrops::Clear() {
     for (QWidget* cell : cells_)
-        if (cell->autoFillBackground()) cell->setAutoFillBackground(false);
+        if (cell->autoFillBackground()) SetSolid(cell, false);
 }
 
 void SolidBackdrops::Match() {
@@ -87,7 +93,7 @@ void SolidBackdrops::Match() {
         QPalette pal = cell->palette();
         pal.setColor(QPalette::Window, QColor::fromRgb(*left));
         cell->setPalette(pal);
-        cell->setAutoFillBackground(true);
+        SetSolid(cell, true);
     }
 }
 

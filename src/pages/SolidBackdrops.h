@@ -29,6 +29,13 @@ public:
     // The wait after a change of the area before the colours are read again.
     static constexpr int kSettleMs = 50;
 
+    // A cell with this property set to true fills its background itself in its paint event
+    // while the background is solid (Qt::WA_OpaquePaintEvent is then set with the filling):
+    // that spares the separate painter Qt opens to fill it first.
+    static constexpr const char* kFillsOwnBackground = "fillsOwnBackground";
+    // Makes `cell` fill its background with its palette's window colour, or stop doing so.
+    static void SetSolid(QWidget* cell, bool solid);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

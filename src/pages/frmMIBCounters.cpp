@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <optional>
 #include <vector>
 
 #include "link/Protocol.h"
@@ -35,7 +36,9 @@ constexpr int kTxDropIndex = model::kTxDropRow;  // MibTotals[5 + p]
 // poll cycle cost neither that memory nor that work.
 class CountCell : public QLabel {
 public:
-    using QLabel::QLabel;
+    explicit CountCell(const QString& text) : QLabel(text) {
+        setProperty(SolidBackdrops::kFillsOwnBackground, true);
+    }
     // Shared by every cell: the cells of the table have the same font and nearly the same size.
     static DigitText& Digits() {
         static DigitText digits;
@@ -55,15 +58,23 @@ protected:
     // document is only laid out while the user has part of the count selected.
     void paintEvent(QPaintEvent* e) override {
         if (hasSelectedText()) {
+            FillBackground(QPainter(this));
             QLabel::paintEvent(e);
             return;
         }
         QPainter painter(this);
+        FillBackground(painter);
         const int align = static_cast<int>(alignment()) | Qt::TextForceLeftToRight;
         if (isEnabled()) {
             // The pen the style would take; the digits drawn from the glyphs kept for them.
             painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
-            if (Digits().Draw(painter, contentsRect(), align, text())) return;
+            // A cell that fills its background hands the colour on: the count can then be
+            // copied in rather than blended glyph by glyph.
+            std::optional<QColor> plain;
+            const QBrush& background = palette().brush(backgroundRole());
+            if (autoFillBackground() && background.style() == Qt::SolidPattern)
+                plain = background.color();
+            if (Digits().Draw(painter, contentsRect(), align, text(), plain)) return;
         }
         style()->drawItemText(&painter, contentsRect(), align, palette(), isEnabled(), text(),
                               foregroundRole());
@@ -86,6 +97,12 @@ protected:
     }
 
 private:
+    // A solid background is the cell's own to fill (see SolidBackdrops::SetSolid).
+    void FillBackground(QPainter&& painter) { FillBackground(painter); }
+    void FillBackground(QPainter& painter) {
+        if (testAttribute(Qt::WA_OpaquePaintEvent))
+            painter.fillRect(rect(), palette().brush(backgroundRole()));
+    }
     void Selectable(bool on) {
         const Qt::TextInteractionFlags flags =
             on ? Qt::TextSelectableByMouse : Qt::NoTextInteraction;
@@ -118,7 +135,7 @@ void Shade(QLabel* l) {
     QPalette pal = l->palette();
     pal.setColor(QPalette::Window, QColor(236, 240, 246));
     l->setPalette(pal);
-    l->setAutoFillBackground(true);
+    SolidBackdrops::SetSolid(l, true);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <optional>
 
 #include "pages/DigitText.h"
 #include "support/QtApp.h"
@@ -23,20 +24,23 @@ protected:
         f.setPointSizeF(QApplication::font().pointSizeF() * 0.9);
         return f;
     }
+    static QColor Background() { return QColor(236, 240, 246); }
     static QImage Blank() {
         QImage image(260, 40, QImage::Format_RGB32);
-        image.fill(QColor(236, 240, 246));
+        image.fill(Background());
         return image;
     }
-    // Draws `text` one way or the other; `drawn` tells whether the kept glyphs were used.
+    // Draws `text` one way or the other; `drawn` tells whether the kept glyphs were used. With
+    // `plain`, the digits are told the background is plain (it is).
     static QImage Paint(DigitText* digits, const QFont& font, const QRect& box, int flags,
-                        const QString& text, bool* drawn = nullptr) {
+                        const QString& text, bool* drawn = nullptr, bool plain = false) {
         QImage image = Blank();
         QPainter p(&image);
         p.setFont(font);
         p.setPen(QColor(20, 20, 120));
         if (digits) {
-            const bool used = digits->Draw(p, box, flags, text);
+            const bool used = digits->Draw(
+                p, box, flags, text, plain ? std::optional<QColor>(Background()) : std::nullopt);
             if (drawn) *drawn = used;
         } else {
             p.drawText(box, flags, text);
@@ -57,17 +61,23 @@ TEST_F(DigitTextTest, DrawsWhatDrawTextDraws) {
         for (const QRect& box : {QRect(QPoint(8, 2), size), QRect(QPoint(13, 5), size)}) {
             for (int flags : flagSets) {
                 for (const QString& text : texts) {
-                    bool used = false;
-                    const QImage fast = Paint(&digits, font, box, flags, text, &used);
-                    if (font == countFont && flags == right && text.size() == 16) {
-                        EXPECT_TRUE(used) << "the counter cells' case: " << text.toStdString();
-                    }
-                    if (used) {
-                        EXPECT_EQ(fast, Paint(nullptr, font, box, flags, text))
-                            << font.family().toStdString() << " " << flags << " "
-                            << text.toStdString();
-                    } else {
-                        EXPECT_EQ(fast, Blank()) << "nothing drawn when it declines";
+                    for (const bool plain : {false, true}) {
+                        bool used = false;
+                        const QImage fast = Paint(&digits, font, box, flags, text, &used, plain);
+                        const bool counterCase =
+                            font == countFont && flags == right && text.size() == 16;
+                        if (counterCase) {
+                            EXPECT_TRUE(used) << "the counter cells' case: " << text.toStdString();
+                            EXPECT_EQ(digits.LastFromPictures(), plain)
+                                << "over a plain background the count is copied in";
+                        }
+                        if (used) {
+                            EXPECT_EQ(fast, Paint(nullptr, font, box, flags, text))
+                                << font.family().toStdString() << " " << flags << " "
+                                << text.toStdString() << (plain ? " (pictures)" : "");
+                        } else {
+                            EXPECT_EQ(fast, Blank()) << "nothing drawn when it declines";
+                        }
                     }
                 }
             }
