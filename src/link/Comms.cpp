@@ -240,6 +240,7 @@ void frmComms::GapTimer_Timer() {
     run_.sentRequest.assign(message, 0, kRequestHeaderBytes);
     UpdateReceiveThreshold();
     port_.Write(message);
+    if (ModbusReplyExpected()) port_.ExpectReply(static_cast<int>(ReplyBytesFor(message)));
     if (st_.CommsStep == step::kSendBlocks) BlockWritten(message.size(), now);
 }
 

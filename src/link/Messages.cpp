@@ -205,25 +205,39 @@ ReplyLength MeasureReply(const std::string& bytes, int commsStep, int32_t dynami
             NeededLength(bytes, commsStep, dynamicMacOffset)};
 }
 
-bool AnswersRequest(const std::string& reply, const std::string& request) {
-    // After the address and function bytes, a request names its first register and count
-    // (2 bytes each), which a write's acknowledgement echoes.
-    constexpr size_t kRangeAt = 2, kRangeBytes = 4;
-    if (request.size() < kRequestHeaderBytes || reply.size() < kRangeAt) return false;
-    if (reply.compare(0, kRangeAt, request, 0, kRangeAt) != 0) return false;
-    const size_t registers = static_cast<uint8_t>(request[kRangeAt + 2]) * 256u +
-                             static_cast<uint8_t>(request[kRangeAt + 3]);
+namespace {
+
+// After the address and function bytes, a request names its first register and count (2 bytes
+// each), which a write's acknowledgement echoes.
+constexpr size_t kRangeAt = 2, kRangeBytes = 4;
+
+size_t RequestedRegisters(const std::string& request) {
+    return static_cast<uint8_t>(request[kRangeAt + 2]) * 256u +
+           static_cast<uint8_t>(request[kRangeAt + 3]);
+}
+
+}  // namespace
+
+size_t ReplyBytesFor(const std::string& request) {
+    if (request.size() < kRequestHeaderBytes) return 0;
     switch (static_cast<uint8_t>(request[1])) {
         case kReadHoldingRegisters:
         case kReadInputRegisters:
-            return reply.size() == kReadHeaderBytes + 2 * registers + kCrcBytes &&
-                   static_cast<uint8_t>(reply[2]) == 2 * registers;
+            return kReadHeaderBytes + 2 * RequestedRegisters(request) + kCrcBytes;
         case kWriteMultipleRegisters:
-            return reply.size() == kWriteReplyBytes &&
-                   reply.compare(kRangeAt, kRangeBytes, request, kRangeAt, kRangeBytes) == 0;
+            return kWriteReplyBytes;
         default:
-            return false;
+            return 0;
     }
+}
+
+bool AnswersRequest(const std::string& reply, const std::string& request) {
+    const size_t expected = ReplyBytesFor(request);
+    if (expected == 0 || reply.size() != expected) return false;
+    if (reply.compare(0, kRangeAt, request, 0, kRangeAt) != 0) return false;
+    if (static_cast<uint8_t>(request[1]) == kWriteMultipleRegisters)
+        return reply.compare(kRangeAt, kRangeBytes, request, kRangeAt, kRangeBytes) == 0;
+    return static_cast<uint8_t>(reply[2]) == 2 * RequestedRegisters(request);
 }
 
 ReplyShape ClassifyReply(SwitchState& st, const std::string& buffer, int commsStep) {

@@ -70,6 +70,10 @@ std::string AckSubject(const SwitchState& st);
 // function, first register, register count.
 inline constexpr size_t kRequestHeaderBytes = 6;
 
+// The length of the whole plain (not refused) reply to the read or write `request` (its first
+// kRequestHeaderBytes suffice); 0 for any other message.
+size_t ReplyBytesFor(const std::string& request);
+
 // Whether `reply` is the whole plain (not refused) reply to the read or write `request` (its
 // first kRequestHeaderBytes suffice): the same address and function; for a read, a byte count of
 // twice the registers asked for and nothing after them; for a write, its first register and

@@ -112,6 +112,7 @@ QtSerialPort::QtSerialPort(std::string startFolder, QObject* parent)
     : QObject(parent), folder_(std::move(startFolder)) {
     ApplySettings();
     connect(&serial_, &QSerialPort::readyRead, this, [this] {
+        if (awaitingAnswer_) AnswerBegan();
         if (onReceive_) onReceive_();
     });
     connect(&serial_, &QSerialPort::errorOccurred, this, &QtSerialPort::OnError);
@@ -135,6 +136,7 @@ int QtSerialPort::SetSettings(const std::string& settings) {
     LineSettings parsed;
     if (!ParseLineSettings(settings, parsed)) return PortError::Other;
     EndHold();  // timed at the old rate
+    ForgetAnswers();
     settings_ = settings;
     ApplySettings();
     return PortError::None;
@@ -206,6 +208,7 @@ void QtSerialPort::Close() {
     EndHold();
     heldInput_.clear();
     minimum_.Forget();
+    ForgetAnswers();
     if (serial_.isOpen()) serial_.close();
     serial_.clearError();
 }
@@ -214,6 +217,8 @@ bool QtSerialPort::IsOpen() const { return serial_.isOpen(); }
 
 void QtSerialPort::Write(const std::string& bytes) {
     if (!serial_.isOpen() || bytes.empty()) return;
+    wroteAt_ = std::chrono::steady_clock::now();
+    awaitingAnswer_ = true;
     size_t done = 0;
 #ifdef Q_OS_UNIX
     // Straight to the device when nothing written earlier still waits in the port's buffer: a
@@ -337,10 +342,49 @@ void QtSerialPort::HoldWakes(int bytes) {
         bytes - QueuedBytes() - static_cast<int>(serial_.bytesAvailable()) - kCrossingBytes;
     if (onTheLine <= 0) return;
     const std::chrono::nanoseconds hold = characterTime_ * onTheLine;
-    if (hold < kShortestHold) return;
+    Hold(hold);
+}
+
+void QtSerialPort::Hold(std::chrono::nanoseconds time) {
+    if (time < kShortestHold) return;
     holding_ = true;
     readNotifier_->setEnabled(false);
-    holdTimer_.Start(hold);
+    holdTimer_.Start(time);
+}
+
+// An answer cannot be complete before it has begun and crossed the line. How soon after a message
+// this far end begins to answer is learned from the answers seen (the least of the last few:
+// each look comes a moment late); until then, nothing is held. The device is then left out of
+// the event loop's watch until the expected reply can be complete, and handed over whole at the
+// end of the hold (see HoldOver), instead of waking for its beginning and again for its end.
+// A far end that begins sooner than before would have its replies handed over late by that much,
+// so every so often a reply is left unheld and its beginning seen again.
+void QtSerialPort::ExpectReply(int bytes) {
+    EndHold();
+    if (!readNotifier_ || !serial_.isOpen() || bytes <= 0 || answersCount_ < kAnswersSeen) return;
+    if (++unlooked_ >= kLookEvery) {
+        unlooked_ = 0;
+        return;
+    }
+    const auto soonest = *std::min_element(answersSeen_.begin(), answersSeen_.end());
+    const auto since = std::chrono::steady_clock::now() - wroteAt_;
+    Hold(soonest - since + characterTime_ * (bytes - kCrossingBytes));
+}
+
+void QtSerialPort::AnswerBegan() {
+    awaitingAnswer_ = false;
+    const int seen = QueuedBytes() + static_cast<int>(serial_.bytesAvailable());
+    const auto began = std::chrono::steady_clock::now() - wroteAt_ - characterTime_ * seen;
+    answersSeen_[static_cast<size_t>(answersNext_)] = std::max(began, std::chrono::nanoseconds(0));
+    answersNext_ = (answersNext_ + 1) % kAnswersSeen;
+    answersCount_ = std::min(answersCount_ + 1, kAnswersSeen);
+}
+
+void QtSerialPort::ForgetAnswers() {
+    awaitingAnswer_ = false;
+    answersCount_ = 0;
+    answersNext_ = 0;
+    unlooked_ = 0;
 }
 
 // The hold's time is up. On a line that kept pace the awaited bytes are all there: they are read
@@ -350,6 +394,7 @@ void QtSerialPort::HoldWakes(int bytes) {
 // usual.
 void QtSerialPort::HoldOver() {
     if (!holding_) return;
+    awaitingAnswer_ = false;  // what arrived meanwhile tells nothing of when it began
     const int queued = QueuedBytes();
     const bool arrived =
         queued > 0 && queued + serial_.bytesAvailable() + static_cast<qint64>(heldInput_.size()) >=

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QSerialPort>
 #include <QSocketNotifier>
+#include <array>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -56,6 +57,7 @@ public:
     void SetReceiveHandler(std::function<void()> handler) override;
     bool InputWaiting() const override;
     void SetReceiveThreshold(int bytes) override;
+    void ExpectReply(int bytes) override;
 
     // Opens `path` instead of the device of the port number (empty: back to the number).
     void SetDevicePath(std::string path) { fixedPath_ = std::move(path); }
@@ -72,6 +74,10 @@ public:
 
     // Characters that may already be on their way while the port looks (see HoldWakes).
     static constexpr int kCrossingBytes = 1;
+    // The far end's answers seen lately, for how soon a reply can begin (see ExpectReply), and
+    // how often an expected reply is left unheld, so its beginning is seen again.
+    static constexpr int kAnswersSeen = 8;
+    static constexpr int kLookEvery = 16;
     // A shorter hold would save no wake-up: the bytes arrive about once a millisecond.
     static constexpr std::chrono::milliseconds kShortestHold{2};
 
@@ -83,6 +89,10 @@ private:
     int QueuedBytes() const;
     void FindReadNotifier();
     void HoldWakes(int bytes);
+    void Hold(std::chrono::nanoseconds time);
+    // The first bytes after a message came in: when the answer began, as far as can be told.
+    void AnswerBegan();
+    void ForgetAnswers();
     void HoldOver();
     void EndHold();
     // Reads `count` bytes from the device itself, onto `into`; returns how many it got.
@@ -107,6 +117,15 @@ private:
     bool holding_ = false;
     TerminalMinimum minimum_;  // the device's settings, for the receive threshold
     std::string heldInput_;    // read at the end of a hold, not yet taken
+    // Since the last message written: when it was written, and whether the device has reported
+    // bytes since.
+    std::chrono::steady_clock::time_point wroteAt_{};
+    bool awaitingAnswer_ = false;
+    // How long after a message its answer began, the last few times it could be seen.
+    std::array<std::chrono::nanoseconds, kAnswersSeen> answersSeen_{};
+    int answersCount_ = 0;
+    int answersNext_ = 0;
+    int unlooked_ = 0;  // expected replies held since one was left unheld
 };
 
 }  // namespace sw

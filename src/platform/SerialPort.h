@@ -44,6 +44,10 @@ public:
     // TakeInput, which always returns everything received. A port may ignore the hint.
     static constexpr int kMaxReceiveThreshold = 255;
     virtual void SetReceiveThreshold(int bytes) { (void)bytes; }
+    // The message just written is answered, when all goes well, by a reply of `bytes`: the port
+    // need not hand anything over before such a reply can be complete (a shorter answer, such
+    // as a refusal, may wait until then). A port may ignore the hint.
+    virtual void ExpectReply(int bytes) { (void)bytes; }
 };
 
 }  // namespace sw

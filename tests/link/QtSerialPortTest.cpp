@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "LinkFixture.h"
 #include "platform/QtSerialPort.h"
@@ -332,6 +334,57 @@ TEST_F(PtyTest, WakesHeldWhileTheRestCrossesTheLine) {
     port.SetReceiveThreshold(200);
     ASSERT_EQ(port.SetSettings("115200,N,8,1"), 0);
     EXPECT_FALSE(port.HoldingWakes());
+}
+
+// Once the port has seen how soon the far end answers, the reply to a message is not watched for
+// until it can be complete, and is then handed over whole, a shorter answer included; until then,
+// and every so often after, replies are watched for from their first bytes.
+TEST_F(PtyTest, ExpectedReplyHandedOverWhenItCanBeComplete) {
+    QtSerialPort port(folder.path());
+    port.SetCommPort(7);
+    ASSERT_EQ(port.Open(), 0);
+    ASSERT_EQ(port.SetSettings("9600,N,8,1"), 0);  // a character takes 1.04 ms
+    std::vector<std::string> handed;
+    port.SetReceiveHandler([&] { handed.push_back(port.TakeInput()); });
+    port.SetReceiveThreshold(5);
+    // The far end answers 10 ms after each message.
+    auto exchange = [&](const std::string& answer) {
+        handed.clear();
+        port.Write("q");
+        port.ExpectReply(60);
+        const bool held = port.HoldingWakes();
+        EXPECT_EQ(ReadMaster(1), "q");
+        RunFor(10);
+        Send(answer);
+        EXPECT_TRUE(RunUntil([&] { return !handed.empty(); }));
+        return held;
+    };
+    for (int i = 0; i < QtSerialPort::kAnswersSeen; ++i)
+        EXPECT_FALSE(exchange(std::string(60, 'a'))) << "nothing is held before answers were seen";
+
+    // Held: the reply cannot be complete before about 10 + 59 ms.
+    QElapsedTimer since;
+    since.start();
+    EXPECT_TRUE(exchange(std::string(60, 'b')));
+    EXPECT_GE(since.elapsed(), 60);
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0], std::string(60, 'b')) << "handed over whole, at once";
+
+    // A refusal is shorter: it waits for the end of the hold, and comes whole.
+    since.restart();
+    EXPECT_TRUE(exchange("refus"));
+    EXPECT_GE(since.elapsed(), 60);
+    EXPECT_EQ(handed, std::vector<std::string>{"refus"});
+
+    // Now and then a reply is watched for from its beginning again.
+    int unheld = 0;
+    for (int i = 0; i < QtSerialPort::kLookEvery; ++i) unheld += exchange("ccccc") ? 0 : 1;
+    EXPECT_EQ(unheld, 1);
+
+    // New line settings forget what was seen.
+    ASSERT_EQ(port.SetSettings("9600,N,8,1"), 0);
+    EXPECT_FALSE(exchange(std::string(60, 'd')));
+    EXPECT_TRUE(port.IsOpen());
 }
 
 // The link on a real port: a reply written on the far side is decoded and the next request goes

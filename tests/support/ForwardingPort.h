@@ -28,6 +28,7 @@ public:
     }
     bool InputWaiting() const override { return inner_.InputWaiting(); }
     void SetReceiveThreshold(int bytes) override { inner_.SetReceiveThreshold(bytes); }
+    void ExpectReply(int bytes) override { inner_.ExpectReply(bytes); }
 
 protected:
     SerialPort& inner_;
