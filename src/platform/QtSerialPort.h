@@ -76,7 +76,7 @@ public:
     static constexpr int kCrossingBytes = 1;
     // The far end's answers seen lately, for how soon a reply can begin (see ExpectReply), and
     // how often an expected reply is left unheld, so its beginning is seen again.
-    static constexpr int kAnswersSeen = 8;
+    static constexpr int kAnswersSeen = 32;
     static constexpr int kLookEvery = 16;
     // A shorter hold would save no wake-up: the bytes arrive about once a millisecond.
     static constexpr std::chrono::milliseconds kShortestHold{2};
