@@ -199,7 +199,6 @@ DigitText::Layout DigitText::Make(const QFont& font, QSize box, int alignment, i
         return l;
     l.origin = bounds.topLeft();
     l.usable = l.SameAsLayout(sample) && l.SameAsLayout(QString(length, QLatin1Char('8')));
-
     return l;
 }
 

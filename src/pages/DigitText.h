@@ -12,8 +12,8 @@
 // each pen and background), on a painter that draws pixel for pixel.
 #pragma once
 
-#include <QFont>
 #include <QColor>
+#include <QFont>
 #include <QGlyphRun>
 #include <QImage>
 #include <QList>

@@ -63,17 +63,13 @@ protected:
             return;
         }
         QPainter painter(this);
-        FillBackground(painter);
+        // A cell that filled its background hands the colour on: the count can then be copied
+        // in rather than blended glyph by glyph.
+        const std::optional<QColor> plain = FillBackground(painter);
         const int align = static_cast<int>(alignment()) | Qt::TextForceLeftToRight;
         if (isEnabled()) {
             // The pen the style would take; the digits drawn from the glyphs kept for them.
             painter.setPen(QPen(palette().brush(foregroundRole()), painter.pen().widthF()));
-            // A cell that fills its background hands the colour on: the count can then be
-            // copied in rather than blended glyph by glyph.
-            std::optional<QColor> plain;
-            const QBrush& background = palette().brush(backgroundRole());
-            if (autoFillBackground() && background.style() == Qt::SolidPattern)
-                plain = background.color();
             if (Digits().Draw(painter, contentsRect(), align, text(), plain)) return;
         }
         style()->drawItemText(&painter, contentsRect(), align, palette(), isEnabled(), text(),
@@ -97,11 +93,15 @@ protected:
     }
 
 private:
-    // A solid background is the cell's own to fill (see SolidBackdrops::SetSolid).
-    void FillBackground(QPainter&& painter) { FillBackground(painter); }
-    void FillBackground(QPainter& painter) {
-        if (testAttribute(Qt::WA_OpaquePaintEvent))
-            painter.fillRect(rect(), palette().brush(backgroundRole()));
+    // A solid background is the cell's own to fill (see SolidBackdrops::SetSolid); the colour
+    // it filled with, if it did.
+    std::optional<QColor> FillBackground(QPainter&& painter) { return FillBackground(painter); }
+    std::optional<QColor> FillBackground(QPainter& painter) {
+        const QBrush& background = palette().brush(backgroundRole());
+        if (!testAttribute(Qt::WA_OpaquePaintEvent)) return std::nullopt;
+        painter.fillRect(rect(), background);
+        if (background.style() != Qt::SolidPattern) return std::nullopt;
+        return background.color();
     }
     void Selectable(bool on) {
         const Qt::TextInteractionFlags flags =

@@ -341,8 +341,7 @@ void QtSerialPort::HoldWakes(int bytes) {
     const int onTheLine =
         bytes - QueuedBytes() - static_cast<int>(serial_.bytesAvailable()) - kCrossingBytes;
     if (onTheLine <= 0) return;
-    const std::chrono::nanoseconds hold = characterTime_ * onTheLine;
-    Hold(hold);
+    Hold(characterTime_ * onTheLine);
 }
 
 void QtSerialPort::Hold(std::chrono::nanoseconds time) {

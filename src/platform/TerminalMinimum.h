@@ -10,15 +10,16 @@ namespace sw {
 
 class TerminalMinimum {
 public:
-    // Takes the device's settings as they are now; false where they cannot be read.
-    bool Load(int fd);
-    // Forgets them: the line settings changed.
+    // Forgets the settings read: the line settings changed.
     void Forget() { loaded_ = false; }
     // Sets the minimum (with no read timer), loading the settings first if needed; false where
     // the device refused. Setting the minimum it already has writes nothing.
     bool Set(int fd, int minimum);
 
 private:
+    // Takes the device's settings as they are now; false where they cannot be read.
+    bool Load(int fd);
+
     static constexpr std::size_t kSettingsBytes = 64;  // the kernel's termios fits
     alignas(8) unsigned char settings_[kSettingsBytes] = {};
     bool loaded_ = false;
