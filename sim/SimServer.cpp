@@ -88,6 +88,10 @@ std::chrono::microseconds WireTime(size_t bytes, long baud) {
     return std::chrono::microseconds(static_cast<long long>(bytes) * 10 * 1000000 / baud);
 }
 
+std::string Micros(std::chrono::steady_clock::duration d) {
+    return std::to_string(std::chrono::duration_cast<std::chrono::microseconds>(d).count());
+}
+
 }  // namespace
 
 void SimServer::Schedule(const std::vector<std::string>& replies, Clock::time_point now) {
@@ -133,7 +137,15 @@ void SimServer::Flush(Clock::time_point now) {
         const Clock::time_point writing = Clock::now();
         const ssize_t n = write(pty_.MasterFd(), p.bytes.data(), p.bytes.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n > 0) lastOut_ = writing;
+        // Bytes this process wrote late (it woke late on a busy machine) may cross a request the
+        // client sent before it could see them: they do not count for the silence a request
+        // must keep. A client that ignores bytes it has seen is still caught by those in time.
+        if (n > 0 && writing - p.due > kWriteSlip) {
+            lateOut_ = writing;
+            lateBy_ = writing - p.due;
+        } else if (n > 0) {
+            lastOut_ = writing;
+        }
         if (n > 0 && static_cast<size_t>(n) < p.bytes.size()) {
             p.bytes.erase(0, static_cast<size_t>(n));
             continue;
@@ -150,15 +162,16 @@ void SimServer::Hear(std::string bytes, Clock::time_point now) {
     if (begins) {
         repliedSinceIn_ = false;
         // A controller that resets its receiver after sending misses what comes sooner, and
-        // hears nothing while it is still sending. (Judged by the bytes written so far and the
-        // times replies were due: a late wake-up of this process is not the client's fault.)
+        // hears nothing while it is still sending. (Judged by the times replies were due and the
+        // bytes written in time: a late wake-up of this process is not the client's fault.)
         deaf_ = options_.timing.strict && (now < lineFree_ || now < lastOut_ + kInterFrameGap);
         if (deaf_) {
             ++core_.stats.early;
-            const auto after = std::chrono::duration_cast<std::chrono::microseconds>(
-                now - std::max(lastOut_, lineFree_));
-            Print("EARLY request ignored, " + std::to_string(after.count()) +
+            Print("EARLY request ignored, " + Micros(now - std::max(lastOut_, lineFree_)) +
                   " us after the end of the reply");
+        } else if (options_.timing.strict && now < lateOut_ + kInterFrameGap) {
+            Print("CROSSED request heard " + Micros(now - lateOut_) +
+                  " us after reply bytes written " + Micros(lateBy_) + " us late; not judged");
         }
     }
     lastIn_ = now;

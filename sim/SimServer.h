@@ -35,6 +35,9 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+    // How much later than due reply bytes may be written and still count as written in time:
+    // more than a wake-up of this process takes on a machine that is not overloaded.
+    static constexpr std::chrono::microseconds kWriteSlip{250};
     struct Piece {
         Clock::time_point due;
         std::string bytes;
@@ -59,7 +62,10 @@ private:
     std::deque<Piece> incoming_;      // request bytes on their way in (paced)
     Clock::time_point lineFree_{};    // when the last scheduled byte has gone out
     Clock::time_point inLineFree_{};  // when the last byte read has crossed the line in
-    Clock::time_point lastOut_ = Clock::time_point::min();  // reply bytes last written
+    Clock::time_point lastOut_ = Clock::time_point::min();  // reply bytes last written in time
+    // Reply bytes last written late (see Flush), and by how much.
+    Clock::time_point lateOut_ = Clock::time_point::min();
+    Clock::duration lateBy_{};
     Clock::time_point lastIn_ = Clock::time_point::min();   // request bytes last read
     bool repliedSinceIn_ = false;  // a reply was scheduled since bytes were last read
     bool deaf_ = false;  // the request being read began too soon after a reply (strict line)

@@ -10,8 +10,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -63,6 +65,19 @@ public:
             chunks.push_back({Clock::now(), std::string(buf, static_cast<size_t>(n))});
         }
         return chunks;
+    }
+    // Exactly `count` bytes, or what came within `timeoutMs`.
+    std::string Read(size_t count, int timeoutMs) {
+        std::string all;
+        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (all.size() < count && Clock::now() < end) {
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, 50) < 0 && errno != EINTR) break;
+            char buf[1024];
+            const ssize_t n = read(fd_, buf, std::min(sizeof buf, count - all.size()));
+            if (n > 0) all.append(buf, static_cast<size_t>(n));
+        }
+        return all;
     }
     // A reply: generous wait for its start (the machine may be busy).
     std::string Reply(int firstMs = 3000) {
@@ -405,6 +420,29 @@ TEST(Switchsim, StrictLineIgnoresARequestThatComesTooSoon) {
 
     ASSERT_EQ(sim.Command("strict off"), "OK strict off");
     EXPECT_EQ(requestMidReply().size(), 510u) << "both heard and answered";
+}
+
+// Reply bytes the simulator writes late (here: it is stopped while they are due) may cross a
+// request sent before they could be seen, so they are not held against the client; the request
+// is answered and the crossing reported.
+TEST(Switchsim, StrictLineDoesNotJudgeBytesItWroteLate) {
+    SimProcess sim({"--strict", "--pace"});
+    ASSERT_TRUE(sim.Ready()) << sim.Error();
+    RawLine line(sim.linkPath(), B9600);
+    ASSERT_TRUE(line.ok());
+    const std::string request = ReadRequest(1, 3, 0, 125);  // 255-byte reply: 266 ms at 9600
+    ASSERT_TRUE(line.Send(request));
+    std::string reply = line.Read(1, 3000);
+    ASSERT_EQ(reply.size(), 1u);
+    ASSERT_EQ(kill(sim.pid(), SIGSTOP), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));  // past the reply's end
+    ASSERT_EQ(kill(sim.pid(), SIGCONT), 0);
+    reply += line.Read(254, 3000);
+    ASSERT_EQ(ReplyRegisters(reply).size(), 125u);
+    ASSERT_TRUE(line.Send(request));  // at once, well within the silence after the reply
+    EXPECT_EQ(ReplyRegisters(line.Reply()).size(), 125u);
+    EXPECT_FALSE(sim.WaitFor("CROSSED request heard ").empty());
+    EXPECT_EQ(sim.Command("stats"), "OK stats requests=2 replies=2 bad=0 lost=0 early=0");
 }
 
 TEST(Switchsim, GarbageOnTheLineNeverStopsIt) {
