@@ -394,15 +394,22 @@ TEST(Switchsim, PacedRequestsTakeTheirWireTimeToArrive) {
     EXPECT_EQ(all.size(), 8u);
 }
 
-// A strict line: the controller does not hear a request that begins before 1.75 ms have passed
-// since the end of its own reply (here: while the reply is still on the line); one that waits
-// the silence out is answered.
-TEST(Switchsim, StrictLineIgnoresARequestThatComesTooSoon) {
-    SimProcess sim({"--strict", "--pace"});
-    ASSERT_TRUE(sim.Ready()) << sim.Error();
-    RawLine line(sim.linkPath(), B9600);
-    ASSERT_TRUE(line.ok());
-    const std::string request = ReadRequest(1, 3, 0, 125);  // 255-byte reply: 266 ms at 9600
+// A strict, paced line at 9600 baud and a read whose 255-byte reply takes 266 ms on it.
+class StrictLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(sim.Ready()) << sim.Error();
+        ASSERT_TRUE(line.ok());
+    }
+    SimProcess sim{{"--strict", "--pace"}};
+    RawLine line{sim.linkPath(), B9600};
+    const std::string request = ReadRequest(1, 3, 0, 125);
+};
+
+// The controller does not hear a request that begins before 1.75 ms have passed since the end of
+// its own reply (here: while the reply is still on the line); one that waits the silence out is
+// answered.
+TEST_F(StrictLine, ARequestThatComesTooSoonIsIgnored) {
     auto requestMidReply = [&] {
         EXPECT_TRUE(line.Send(request));
         std::string all;
@@ -425,12 +432,7 @@ TEST(Switchsim, StrictLineIgnoresARequestThatComesTooSoon) {
 // Reply bytes the simulator writes late (here: it is stopped while they are due) may cross a
 // request sent before they could be seen, so they are not held against the client; the request
 // is answered and the crossing reported.
-TEST(Switchsim, StrictLineDoesNotJudgeBytesItWroteLate) {
-    SimProcess sim({"--strict", "--pace"});
-    ASSERT_TRUE(sim.Ready()) << sim.Error();
-    RawLine line(sim.linkPath(), B9600);
-    ASSERT_TRUE(line.ok());
-    const std::string request = ReadRequest(1, 3, 0, 125);  // 255-byte reply: 266 ms at 9600
+TEST_F(StrictLine, BytesTheSimulatorWroteLateAreNotJudged) {
     ASSERT_TRUE(line.Send(request));
     std::string reply = line.Read(1, 3000);
     ASSERT_EQ(reply.size(), 1u);
