@@ -20,9 +20,8 @@ namespace sw {
 
 #ifdef SW_GET_SETTINGS
 
-static_assert(sizeof(Settings) <= 64, "the terminal settings must fit");
-
 bool TerminalMinimum::Load(int fd) {
+    static_assert(sizeof(Settings) <= kSettingsBytes, "the terminal settings must fit");
     Settings s{};
     loaded_ = SW_GET_SETTINGS(fd, &s) == 0;
     if (loaded_) std::memcpy(settings_, &s, sizeof s);
